@@ -1,0 +1,69 @@
+#include "cli/kromat.h"
+
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "platform/program.h"
+#include "screen/blanking.h"
+#include "screen/graphics.h"
+#include "screen/test_image.h"
+#include "vga/palette_commands.h"
+#include "vga/vga_bios.h"
+
+namespace {
+
+constexpr int16_t GREY_FIRST_REGISTER = 0;
+constexpr int16_t GREY_REGISTER_COUNT = 255;
+
+int16_t to_upper(int16_t letter) { return letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter; }
+
+// Carries out one option letter (already folded to upper case).
+void dispatch(int16_t letter) {
+    switch (letter) {
+    case 'B': set_border_colour(option_argument); break;
+    case 'C': set_blinking(option_argument); break;
+    case 'D':
+        vga_default_palette_loading(false);
+        show_message(OK_MESSAGE);
+        break;
+    case 'E': vga_default_palette_loading(true); break;
+    case 'G': vga_sum_to_grey(GREY_FIRST_REGISTER, GREY_REGISTER_COUNT); break;
+    case 'L': load_palette_file(option_argument); break;
+    case 'P': install_print_screen(); break;
+    case 'R': restore_palette(); break;
+    case 'S': set_colour(option_argument); break;
+    case 'T': show_test_image(); break;
+    case 'X': blank_screen(); break;
+    default:  // '?': the option itself, or an invalid one
+        show_usage();
+        end_program(1);
+    }
+}
+
+}  // namespace
+
+void require_vga() {
+    int16_t driver = 0;
+    int16_t mode = 0;
+    detectgraph(&driver, &mode);
+    if (driver == VGA || driver == MCGA) return;
+    show_message(NEEDS_VGA_MESSAGE);
+    end_program(1);
+}
+
+void kromat_main(int16_t argc, char** argv) {
+    messages_start();
+    option_scanner_start();
+    require_vga();
+    if (argc == 1) {
+        show_usage();
+        end_program(1);
+    }
+    for (;;) {
+        int16_t letter = next_option(argc, argv, OPTION_LETTERS);
+        if (letter == OPTIONS_END) break;
+        dispatch(to_upper(letter));
+    }
+    end_program(0);
+}
+
+int program_main(int argc, char** argv) { kromat_main(static_cast<int16_t>(argc), argv); }

@@ -1,0 +1,142 @@
+#include "cli/messages.h"
+
+#include "cli/direct_console.h"
+#include "cli/stdout_stream.h"
+#include "platform/pc.h"
+
+// ------------------------------------------------------------------ texts
+
+const char NEEDS_VGA_MESSAGE[] = "\n\rDieses Programm ben\x94tigt eine VGA Karte!\n\r";
+const char INVALID_OPTION_MESSAGE[] = ">>> Invalid Option\n\n\r";
+const char OK_MESSAGE[] = "ok\n\r";
+const char ERROR_PREFIX[] = "FEHLER: ";
+const char GRAPHICS_DRIVER_MESSAGE[] = "Grafiktreiber kann nicht initialisiert werden!";
+
+namespace {
+
+const char COLOUR_NUMBER_MESSAGE[] = "Farbnummer mu\xE1 im Bereich 0..255 liegen!";
+const char COLOUR_VALUE_MESSAGE[] = "Farbwert mu\xE1 im Bereich 0..63 liegen!";
+const char FILE_NOT_FOUND_MESSAGE[] = "Datei nicht gefunden!";
+
+}  // namespace
+
+const char* const USAGE_TEXT[USAGE_LINES] = {
+    "\n\r\xDD KROMAT 1.00d\n\r",
+    "\xDD\n\r",
+    "\xDD Syntax  : KROMAT [/BCDEILRS] \n\r",
+    "\xDD\n\r",
+    "\xDD Optionen: /B n       Rahmenfarbe setzen, n = 0..15\n\r",
+    "\xDD           /C n       Blinken aus- (n = 0) oder einschalten (n = 1)\n\r",
+    "\xDD           /D         Paletten\x84nderungen verhindern\n\r",
+    "\xDD           /E         Paletten\x84nderungen erm\x94glichen\n\r",
+    "\xDD           /G         Graustufendarstellung\n\r",
+    "\xDD           /L name    Palette laden\n\r",
+    "\xDD           /P         neue Print-Screen Routine installieren\n\r",
+    "\xDD           /R         Originalpalette wiederherstellen\n\r",
+    "\xDD           /S n:r:b:g einzelne Farbe setzen\n\r",
+    "\xDD           /T         Testbild anzeigen\n\r",
+    "\xDD           /X         Bildschirm dunkelschalten\n\r",
+};
+
+const char* error_message(ErrorKind kind) {
+    switch (kind) {
+    case COLOUR_NUMBER: return COLOUR_NUMBER_MESSAGE;
+    case COLOUR_VALUE: return COLOUR_VALUE_MESSAGE;
+    case FILE_NOT_FOUND: return FILE_NOT_FOUND_MESSAGE;
+    }
+    return "";
+}
+
+// ------------------------------------------------------------- formatting
+
+namespace {
+
+struct Output {
+    char* at;
+    char* end;  // last byte, kept for the zero
+
+    void put(char c) {
+        if (at < end) *at++ = c;
+    }
+};
+
+void put_unsigned(Output& out, uint32_t value, uint32_t base) {
+    char digits[12];
+    int n = 0;
+    do {
+        uint32_t d = value % base;
+        digits[n++] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
+        value /= base;
+    } while (value != 0);
+    while (n > 0) out.put(digits[--n]);
+}
+
+}  // namespace
+
+void format_message(char* buffer, int capacity, const char* format, __builtin_va_list values) {
+    Output out{buffer, buffer + capacity - 1};
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%' || p[1] == '\0') {
+            out.put(*p);
+            continue;
+        }
+        switch (*++p) {
+        case 's':
+            for (const char* s = __builtin_va_arg(values, const char*); *s != '\0'; ++s) out.put(*s);
+            break;
+        case 'c': out.put(static_cast<char>(__builtin_va_arg(values, int))); break;
+        case 'd': {
+            int value = __builtin_va_arg(values, int);
+            uint32_t magnitude = static_cast<uint32_t>(value);
+            if (value < 0) {
+                out.put('-');
+                magnitude = 0u - magnitude;
+            }
+            put_unsigned(out, magnitude, 10);
+            break;
+        }
+        case 'u': put_unsigned(out, __builtin_va_arg(values, unsigned), 10); break;
+        case 'x': put_unsigned(out, __builtin_va_arg(values, unsigned), 16); break;
+        default: out.put(*p); break;  // "%%" and unknown conversions: the character itself
+        }
+    }
+    *out.at = '\0';
+}
+
+// ---------------------------------------------------------------- writers
+
+void messages_start() {
+    stdout_start();
+    console_start();
+}
+
+void show_message(const char* format, ...) {
+    char buffer[MESSAGE_BUFFER_SIZE];
+    __builtin_va_list values;
+    __builtin_va_start(values, format);
+    format_message(buffer, MESSAGE_BUFFER_SIZE, format, values);
+    __builtin_va_end(values);
+    if (dos_is_character_device(STDOUT_HANDLE)) console_write(buffer);
+    else stdout_write(buffer);
+}
+
+void report_error(ErrorKind kind) {
+    show_message(ERROR_PREFIX);
+    show_message(error_message(kind));
+    end_program(1);
+}
+
+void show_usage() {
+    for (const char* line : USAGE_TEXT) show_message(line);
+}
+
+void end_program(int16_t status) {
+    constexpr uint8_t DOS_TERMINATE = 0x4C;
+    stdout_flush();
+    Regs r = pc_regs();
+    r.ah = DOS_TERMINATE;
+    r.al = static_cast<uint8_t>(status);
+    pc_interrupt(INT_DOS, r);
+    for (;;) {
+    }
+}

@@ -1,0 +1,108 @@
+# Start-up of KROMAT.COM and the other .COM programs of the project, and the
+# software-interrupt gate of the PC seam.
+#
+# DOS enters a .COM at 100h with CS=DS=ES=SS = PSP segment. The compiled code
+# is 386 code (32-bit operand prefixes), so the CPU is checked first with
+# 8086 instructions only.
+
+    .code16
+
+    .section .text.startup_entry,"ax"
+    .globl _start
+_start:
+    # 8086: flag bits 12-15 cannot be cleared. 286 real mode: they cannot be set.
+    pushf
+    pop     %ax
+    mov     %ax, %cx
+    and     $0x0fff, %ax
+    push    %ax
+    popf
+    pushf
+    pop     %ax
+    and     $0xf000, %ax
+    cmp     $0xf000, %ax
+    je      .Lold_cpu
+    mov     %cx, %ax
+    or      $0xf000, %ax
+    push    %ax
+    popf
+    pushf
+    pop     %ax
+    push    %cx
+    popf
+    and     $0xf000, %ax
+    jz      .Lold_cpu
+
+    # 386 or later from here on. The upper half of ESP must be zero, since
+    # the compiler addresses locals through ESP.
+    movzwl  %sp, %esp
+    cld
+    mov     $__bss_start, %di
+    mov     $_end, %cx
+    sub     %di, %cx
+    xor     %al, %al
+    rep stosb
+    calll   dos_start           # never returns
+
+.Lold_cpu:
+    mov     $old_cpu_message, %dx
+    mov     $0x09, %ah
+    int     $0x21
+    mov     $0x4c01, %ax
+    int     $0x21
+
+# pc_intcall_NN(Regs* r): loads AX..DI, BP and ES from *r, makes INT NN and
+# stores the registers and flags back. BP, DS and ES are saved around the
+# interrupt, and the direction flag is cleared afterwards, as the compiled
+# code expects.
+.macro INTCALL vector
+    .section .text.pc_intcall_\vector,"ax"
+    .globl pc_intcall_\vector
+pc_intcall_\vector:
+    pushl   %ebp
+    pushl   %ebx
+    pushl   %esi
+    pushl   %edi
+    push    %ds
+    push    %es
+    pushl   %eax
+    movl    %eax, %ebx
+    movw    14(%bx), %ax
+    movw    %ax, %es
+    movw    0(%bx), %ax
+    movw    4(%bx), %cx
+    movw    6(%bx), %dx
+    movw    8(%bx), %si
+    movw    10(%bx), %di
+    movw    12(%bx), %bp
+    movw    2(%bx), %bx
+    int     $0x\vector
+    pushf
+    pushl   %ebx
+    movl    6(%esp), %ebx
+    movw    %ax, 0(%bx)
+    popl    %eax
+    movw    %ax, 2(%bx)
+    movw    %cx, 4(%bx)
+    movw    %dx, 6(%bx)
+    movw    %si, 8(%bx)
+    movw    %di, 10(%bx)
+    movw    %bp, 12(%bx)
+    movw    %es, 14(%bx)
+    popw    %ax
+    movw    %ax, 16(%bx)
+    popl    %eax
+    pop     %es
+    pop     %ds
+    popl    %edi
+    popl    %esi
+    popl    %ebx
+    popl    %ebp
+    cld
+    retl
+.endm
+
+    INTCALL 10
+    INTCALL 16
+    INTCALL 21
+    .section .note.GNU-stack,"",@progbits

@@ -1,0 +1,89 @@
+// The PC seam: everything the program needs from the machine goes through
+// here. One register set and one software-interrupt call, far memory by
+// segment and offset, near tables turned into segment:offset, ports and the
+// graphics span writer. platform/dos/ implements it on the real machine,
+// platform/sim/ on the host model.
+#pragma once
+
+#include <stdint.h>
+
+#define PC_REG16(name, lo, hi)        \
+    union {                           \
+        uint16_t name;                \
+        struct {                      \
+            uint8_t lo;               \
+            uint8_t hi;               \
+        };                            \
+    }
+
+// Register values in and out of a software interrupt. Field order is fixed:
+// the DOS side's assembly reads it by offset.
+struct Regs {
+    PC_REG16(ax, al, ah);
+    PC_REG16(bx, bl, bh);
+    PC_REG16(cx, cl, ch);
+    PC_REG16(dx, dl, dh);
+    uint16_t si;
+    uint16_t di;
+    uint16_t bp;
+    uint16_t es;
+    uint16_t flags;  // out only: the flags after the interrupt
+
+    bool carry() const { return (flags & 1u) != 0; }
+};
+
+#undef PC_REG16
+
+// Software interrupt vectors the program uses.
+constexpr uint8_t INT_VIDEO = 0x10;
+constexpr uint8_t INT_KEYBOARD = 0x16;
+constexpr uint8_t INT_DOS = 0x21;
+
+// Makes software interrupt `vector` with `r`; `r` holds what came back.
+void pc_interrupt(uint8_t vector, Regs& r);
+
+// A clean register set: all zero.
+inline Regs pc_regs() {
+    Regs r{};
+    return r;
+}
+
+// Segment and offset of one of the program's own objects, for a request
+// that takes a table address (ES:DX, ES:BP, ES:DI).
+struct FarAddress {
+    uint16_t segment;
+    uint16_t offset;
+};
+FarAddress pc_near_address(const void* object);
+
+// Far memory (BIOS data area, text screen, ...).
+uint8_t pc_peek8(uint16_t segment, uint16_t offset);
+uint16_t pc_peek16(uint16_t segment, uint16_t offset);
+void pc_poke8(uint16_t segment, uint16_t offset, uint8_t value);
+void pc_poke16(uint16_t segment, uint16_t offset, uint16_t value);
+
+// Graphics backend: the graphics layer reduces every shape to these.
+// Coordinates are already clipped to the 640x480 screen; x0 <= x1.
+void pc_graphics_span(int16_t x0, int16_t x1, int16_t y, uint8_t colour);
+void pc_graphics_pixel(int16_t x, int16_t y, uint8_t colour);
+
+// Real-mode segments and BIOS data area offsets named once.
+constexpr uint16_t SEG_BIOS_DATA = 0x0040;
+constexpr uint16_t SEG_COLOUR_TEXT = 0xB800;
+constexpr uint16_t SEG_VGA_GRAPHICS = 0xA000;
+
+constexpr uint16_t BDA_EQUIPMENT = 0x10;
+constexpr uint16_t BDA_VIDEO_MODE = 0x49;
+constexpr uint16_t BDA_TEXT_COLUMNS = 0x4A;
+constexpr uint16_t BDA_PAGE_START = 0x4E;
+constexpr uint16_t BDA_CURSOR_POSITIONS = 0x50;  // 8 pages, column then row
+constexpr uint16_t BDA_ACTIVE_PAGE = 0x62;
+constexpr uint16_t BDA_CRTC_PORT = 0x63;
+constexpr uint16_t BDA_MODE_SELECT = 0x65;
+constexpr uint16_t BDA_TEXT_ROWS_MINUS_ONE = 0x84;
+constexpr uint16_t BDA_VIDEO_FLAGS = 0x89;
+constexpr uint16_t BDA_KEYBOARD_HEAD = 0x1A;
+constexpr uint16_t BDA_KEYBOARD_TAIL = 0x1C;
+
+constexpr uint8_t BDA_MODE_SELECT_BLINK = 0x20;          // bit 5 of 40:65h
+constexpr uint8_t BDA_VIDEO_FLAGS_NO_PALETTE_LOAD = 0x08;  // bit 3 of 40:89h

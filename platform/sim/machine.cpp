@@ -1,0 +1,182 @@
+// The model's core: its state, the seam's interrupt call with the request
+// trace, far memory, and the program's own objects seen as far addresses.
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/program.h"
+#include "platform/sim/sim.h"
+
+namespace sim {
+
+namespace {
+
+// The program's objects get far addresses in a segment of their own: slot i
+// covers offsets i*SLOT_SIZE up to the next slot. Requests resolve the
+// address at once, so a small ring of slots is plenty.
+constexpr int SLOTS = 8;
+constexpr uint32_t SLOT_SIZE = 0x2000;
+
+struct Slots {
+    const void* objects[SLOTS] = {};
+    int next = 0;
+};
+
+std::unique_ptr<Machine> the_machine;
+Slots slots;
+
+uint8_t* resolve(uint16_t segment, uint16_t offset, size_t length) {
+    if (segment == PROGRAM_SEGMENT) {
+        const void* base = slots.objects[offset / SLOT_SIZE];
+        if (base == nullptr) throw std::runtime_error("far address of no program object");
+        return const_cast<uint8_t*>(static_cast<const uint8_t*>(base)) + offset % SLOT_SIZE;
+    }
+    uint32_t linear = static_cast<uint32_t>(segment) * 16u + offset;
+    if (linear + length > machine().memory.size()) throw std::runtime_error("far address beyond memory");
+    return machine().memory.data() + linear;
+}
+
+}  // namespace
+
+Machine& machine() {
+    if (!the_machine) reset();
+    return *the_machine;
+}
+
+void reset(const Config& config) {
+    the_machine = std::make_unique<Machine>();
+    slots = Slots{};
+    Machine& m = *the_machine;
+    m.config = config;
+    m.input = config.input_bytes;
+    // Equipment word: 80x25 colour, or monochrome on an MDA.
+    set_bda16(BDA_EQUIPMENT, config.adapter == Adapter::MDA ? 0x0030 : 0x0020);
+    set_video_mode(config.adapter == Adapter::MDA ? 0x07 : 0x03);
+    m.trace.clear();
+}
+
+const uint8_t* read_table(uint16_t segment, uint16_t offset, size_t length) {
+    const uint8_t* p = resolve(segment, offset, length);
+    Machine& m = machine();
+    if (m.current != nullptr) m.current->table_read.insert(m.current->table_read.end(), p, p + length);
+    return p;
+}
+
+void write_table(uint16_t segment, uint16_t offset, const uint8_t* bytes, size_t length) {
+    uint8_t* p = resolve(segment, offset, length);
+    std::memcpy(p, bytes, length);
+    Machine& m = machine();
+    if (m.current != nullptr) m.current->table_written.insert(m.current->table_written.end(), bytes, bytes + length);
+}
+
+std::string read_string(uint16_t segment, uint16_t offset) {
+    std::string s;
+    for (;;) {
+        char c = static_cast<char>(*resolve(segment, static_cast<uint16_t>(offset + s.size()), 1));
+        if (c == '\0') return s;
+        s += c;
+    }
+}
+
+uint8_t bda8(uint16_t offset) { return pc_peek8(SEG_BIOS_DATA, offset); }
+uint16_t bda16(uint16_t offset) { return pc_peek16(SEG_BIOS_DATA, offset); }
+void set_bda8(uint16_t offset, uint8_t value) { pc_poke8(SEG_BIOS_DATA, offset, value); }
+void set_bda16(uint16_t offset, uint16_t value) { pc_poke16(SEG_BIOS_DATA, offset, value); }
+
+uint8_t screen_char(int column, int row) {
+    return pc_peek8(SEG_COLOUR_TEXT, static_cast<uint16_t>((row * bda16(BDA_TEXT_COLUMNS) + column) * 2));
+}
+
+uint8_t screen_attribute(int column, int row) {
+    return pc_peek8(SEG_COLOUR_TEXT, static_cast<uint16_t>((row * bda16(BDA_TEXT_COLUMNS) + column) * 2 + 1));
+}
+
+std::string screen_line(int row) {
+    std::string s;
+    for (int column = 0; column < bda16(BDA_TEXT_COLUMNS); ++column) s += static_cast<char>(screen_char(column, row));
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+}
+
+void set_cursor(int column, int row) {
+    set_bda8(BDA_CURSOR_POSITIONS, static_cast<uint8_t>(column));
+    set_bda8(BDA_CURSOR_POSITIONS + 1, static_cast<uint8_t>(row));
+}
+int cursor_column() { return bda8(BDA_CURSOR_POSITIONS); }
+int cursor_row() { return bda8(BDA_CURSOR_POSITIONS + 1); }
+
+std::vector<Request> requests(uint8_t vector, int ah) {
+    std::vector<Request> found;
+    for (const Request& q : machine().trace) {
+        if (q.vector == vector && (ah < 0 || q.in.ah == ah)) found.push_back(q);
+    }
+    return found;
+}
+
+int run(const std::vector<std::string>& words) {
+    // The program may change its argument texts in place: give it copies.
+    std::vector<std::vector<char>> storage;
+    storage.emplace_back(std::vector<char>{'K', 'R', 'O', 'M', 'A', 'T', '.', 'C', 'O', 'M', '\0'});
+    for (const std::string& w : words) {
+        storage.emplace_back(w.begin(), w.end());
+        storage.back().push_back('\0');
+    }
+    std::vector<char*> argv;
+    for (auto& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    try {
+        return program_main(static_cast<int>(storage.size()), argv.data());
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+}
+
+}  // namespace sim
+
+// ------------------------------------------------------------- the seam
+
+void pc_interrupt(uint8_t vector, Regs& r) {
+    sim::Machine& m = sim::machine();
+    m.trace.push_back(sim::Request{});
+    sim::Request* request = &m.trace.back();
+    request->vector = vector;
+    request->in = r;
+    r.flags = 0;
+    m.current = request;
+    struct Done {
+        sim::Machine& m;
+        ~Done() { m.current = nullptr; }
+    } done{m};
+    switch (vector) {
+    case INT_VIDEO: sim::video_request(r); break;
+    case INT_KEYBOARD: sim::keyboard_request(r); break;
+    case INT_DOS: sim::dos_request(r); break;
+    default: break;
+    }
+    // The trace may not have grown meanwhile (no nested requests), so the
+    // pointer is still good.
+    request->out = r;
+}
+
+FarAddress pc_near_address(const void* object) {
+    sim::Slots& s = sim::slots;
+    int slot = s.next;
+    s.next = (s.next + 1) % sim::SLOTS;
+    s.objects[slot] = object;
+    return FarAddress{sim::PROGRAM_SEGMENT, static_cast<uint16_t>(slot * sim::SLOT_SIZE)};
+}
+
+uint8_t pc_peek8(uint16_t segment, uint16_t offset) { return *sim::resolve(segment, offset, 1); }
+
+uint16_t pc_peek16(uint16_t segment, uint16_t offset) {
+    const uint8_t* p = sim::resolve(segment, offset, 2);
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+void pc_poke8(uint16_t segment, uint16_t offset, uint8_t value) { *sim::resolve(segment, offset, 1) = value; }
+
+void pc_poke16(uint16_t segment, uint16_t offset, uint16_t value) {
+    uint8_t* p = sim::resolve(segment, offset, 2);
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}

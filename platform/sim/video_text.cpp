@@ -1,0 +1,175 @@
+// The model's video BIOS: the dispatcher of INT 10h, video modes, the text
+// screen and cursor, teletype, display identification.
+#include <cstring>
+
+#include "platform/sim/sim.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t MODE_TEXT_COLOUR = 0x03;
+constexpr uint8_t MODE_TEXT_MONO = 0x07;
+constexpr uint8_t MODE_GRAPHICS_640X480 = 0x12;
+constexpr uint8_t BLANK_ATTRIBUTE = 0x07;
+
+bool is_text_mode(uint8_t mode) { return mode <= MODE_TEXT_COLOUR || mode == MODE_TEXT_MONO; }
+
+uint16_t text_segment() { return bda8(BDA_VIDEO_MODE) == MODE_TEXT_MONO ? 0xB000 : SEG_COLOUR_TEXT; }
+
+int columns() { return bda16(BDA_TEXT_COLUMNS); }
+int rows() { return bda8(BDA_TEXT_ROWS_MINUS_ONE) + 1; }
+
+uint16_t cell_offset(int column, int row) { return static_cast<uint16_t>((row * columns() + column) * 2); }
+
+void put_cell(int column, int row, uint8_t c, uint8_t attribute) {
+    pc_poke8(text_segment(), cell_offset(column, row), c);
+    pc_poke8(text_segment(), static_cast<uint16_t>(cell_offset(column, row) + 1), attribute);
+}
+
+// INT 10h AH=06h: scroll the window up by `lines` (0 clears it).
+void scroll_up(int lines, uint8_t attribute, int top, int left, int bottom, int right) {
+    if (bottom >= rows()) bottom = rows() - 1;
+    if (right >= columns()) right = columns() - 1;
+    int height = bottom - top + 1;
+    if (lines == 0 || lines > height) lines = height;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            int from = row + lines;
+            if (from <= bottom) {
+                uint16_t o = cell_offset(column, from);
+                put_cell(column, row, pc_peek8(text_segment(), o), pc_peek8(text_segment(), static_cast<uint16_t>(o + 1)));
+            } else {
+                put_cell(column, row, ' ', attribute);
+            }
+        }
+    }
+}
+
+void clear_graphics() {
+    Machine& m = machine();
+    std::fill(m.framebuffer.begin(), m.framebuffer.end(), 0);
+}
+
+// INT 10h AX=1A00h: VGA and MCGA know it, older adapters leave AL alone.
+void display_combination(Regs& r) {
+    switch (machine().config.adapter) {
+    case Adapter::VGA: r.al = 0x1A; r.bx = 0x0008; break;
+    case Adapter::MCGA: r.al = 0x1A; r.bx = 0x000C; break;
+    default: break;
+    }
+}
+
+// INT 10h AH=12h BL=10h: EGA information; a CGA or MDA BIOS leaves BL alone.
+void ega_information(Regs& r) {
+    switch (machine().config.adapter) {
+    case Adapter::VGA:
+    case Adapter::EGA: r.bh = 0; r.bl = 3; r.cx = 0x0009; break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void set_video_mode(uint8_t mode) {
+    Machine& m = machine();
+    bool clear = (mode & 0x80) == 0;
+    mode &= 0x7F;
+    set_bda8(BDA_VIDEO_MODE, mode);
+    set_bda8(BDA_ACTIVE_PAGE, 0);
+    set_bda16(BDA_PAGE_START, 0);
+    for (int page = 0; page < 8; ++page) set_bda16(static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * page), 0);
+    if (mode == MODE_GRAPHICS_640X480) {
+        set_bda16(BDA_TEXT_COLUMNS, 80);
+        set_bda8(BDA_TEXT_ROWS_MINUS_ONE, 29);
+        set_bda8(BDA_MODE_SELECT, 0x29);
+        if (clear) clear_graphics();
+    } else {
+        set_bda16(BDA_TEXT_COLUMNS, mode <= 1 ? 40 : 80);
+        set_bda8(BDA_TEXT_ROWS_MINUS_ONE, 24);
+        set_bda16(BDA_CRTC_PORT, mode == MODE_TEXT_MONO ? 0x3B4 : 0x3D4);
+        set_bda8(BDA_MODE_SELECT, 0x29);
+        if (clear) {
+            for (int row = 0; row < 25; ++row)
+                for (int column = 0; column < columns(); ++column) put_cell(column, row, ' ', BLANK_ATTRIBUTE);
+        }
+    }
+    m.blink = true;
+    if ((bda8(BDA_VIDEO_FLAGS) & BDA_VIDEO_FLAGS_NO_PALETTE_LOAD) == 0) load_default_palette(mode);
+}
+
+void teletype(uint8_t c) {
+    Machine& m = machine();
+    int column = cursor_column();
+    int row = cursor_row();
+    switch (c) {
+    case 0x07: ++m.bells; return;
+    case 0x08: if (column > 0) --column; break;
+    case 0x0A: ++row; break;
+    case 0x0D: column = 0; break;
+    default:
+        pc_poke8(text_segment(), cell_offset(column, row), c);
+        if (++column >= columns()) {
+            column = 0;
+            ++row;
+        }
+        break;
+    }
+    if (row >= rows()) {
+        // Teletype scrolls with the attribute of the bottom line's cell at the cursor.
+        uint8_t attribute = pc_peek8(text_segment(), static_cast<uint16_t>(cell_offset(column, rows() - 1) + 1));
+        scroll_up(1, attribute, 0, 0, rows() - 1, columns() - 1);
+        row = rows() - 1;
+    }
+    set_cursor(column, row);
+}
+
+void video_request(Regs& r) {
+    Machine& m = machine();
+    switch (r.ah) {
+    case 0x00: set_video_mode(r.al); break;
+    case 0x02:
+        set_bda8(static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * (r.bh & 7)), r.dl);
+        set_bda8(static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * (r.bh & 7) + 1), r.dh);
+        break;
+    case 0x03:
+        r.dl = bda8(static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * (r.bh & 7)));
+        r.dh = bda8(static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * (r.bh & 7) + 1));
+        r.cx = 0x0607;
+        break;
+    case 0x06: scroll_up(r.al, r.bh, r.ch, r.cl, r.dh, r.dl); break;
+    case 0x08: {
+        uint16_t o = cell_offset(cursor_column(), cursor_row());
+        r.al = pc_peek8(text_segment(), o);
+        r.ah = pc_peek8(text_segment(), static_cast<uint16_t>(o + 1));
+        break;
+    }
+    case 0x09:
+        for (int i = 0; i < r.cx; ++i) {
+            int column = cursor_column() + i;
+            if (column >= columns()) break;
+            put_cell(column, cursor_row(), r.al, r.bl);
+        }
+        break;
+    case 0x0E: teletype(r.al); break;
+    case 0x0F:
+        r.al = bda8(BDA_VIDEO_MODE);
+        r.ah = static_cast<uint8_t>(columns());
+        r.bh = bda8(BDA_ACTIVE_PAGE);
+        break;
+    case 0x10: palette_request(r); break;
+    case 0x11: font_request(r); break;
+    case 0x12:
+        if (r.bl == 0x10) ega_information(r);
+        else special_request(r);
+        break;
+    case 0x1A:
+        if (r.al == 0x00) display_combination(r);
+        break;
+    default: break;
+    }
+    (void)m;
+    (void)is_text_mode;
+}
+
+}  // namespace sim

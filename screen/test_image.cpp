@@ -1,0 +1,3 @@
+#include "screen/test_image.h"
+
+void show_test_image() {}
