@@ -2,7 +2,6 @@
 
 #include "cli/messages.h"
 #include "cli/options.h"
-#include "platform/program.h"
 #include "screen/blanking.h"
 #include "screen/graphics.h"
 #include "screen/test_image.h"
@@ -65,5 +64,3 @@ void kromat_main(int16_t argc, char** argv) {
     }
     end_program(0);
 }
-
-int program_main(int argc, char** argv) { kromat_main(static_cast<int16_t>(argc), argv); }
