@@ -52,3 +52,5 @@ void vga_default_palette_loading(bool enable);
 void vga_set_blink(bool on);
 void vga_alternate_print_screen();
 void vga_video_refresh(bool on);
+
+// ---- further services: readers, fonts, BIOS data area --------------------
