@@ -85,5 +85,16 @@ constexpr uint16_t BDA_VIDEO_FLAGS = 0x89;
 constexpr uint16_t BDA_KEYBOARD_HEAD = 0x1A;
 constexpr uint16_t BDA_KEYBOARD_TAIL = 0x1C;
 
+// VGA register ports (index port, data port beside it) and the register
+// indices read or written through them.
+constexpr uint16_t PORT_VGA_SEQUENCER_INDEX = 0x3C4;
+constexpr uint16_t PORT_VGA_SEQUENCER_DATA = 0x3C5;
+constexpr uint16_t PORT_VGA_GRAPHICS_INDEX = 0x3CE;
+constexpr uint16_t PORT_VGA_GRAPHICS_DATA = 0x3CF;
+constexpr uint8_t VGA_SEQUENCER_CLOCKING_MODE = 0x01;
+constexpr uint8_t VGA_GRAPHICS_READ_MAP_SELECT = 0x04;
+constexpr uint8_t VGA_GRAPHICS_MODE = 0x05;
+constexpr uint8_t VGA_GRAPHICS_MODE_READ_COMPARE = 0x08;  // read mode 1
+
 constexpr uint8_t BDA_MODE_SELECT_BLINK = 0x20;          // bit 5 of 40:65h
 constexpr uint8_t BDA_VIDEO_FLAGS_NO_PALETTE_LOAD = 0x08;  // bit 3 of 40:89h
