@@ -1,11 +1,250 @@
+// The entry routine and the console texts on the model: exit statuses,
+// the usage bytes on both ways out, the adapter refusal, the direct
+// console writer's cursor, attribute, wrapping and scrolling.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "cli/direct_console.h"
+#include "cli/messages.h"
 #include "platform/sim/sim.h"
 
-TEST(FrontEnd, NoArgumentsGivesUsageAndStatusOne) {
-    sim::Config c;
-    c.output = sim::Output::FILE;
-    sim::reset(c);
-    EXPECT_EQ(sim::run({}), 1);
-    EXPECT_EQ(sim::machine().output.substr(0, 4), std::string("\r\n\r\xDD"));
+namespace {
+
+// The usage text as it reaches a file: every LF CR line end becomes CR LF CR.
+std::string usage_in_file() {
+    const char* lines[] = {
+        "\xDD KROMAT 1.00d",
+        "\xDD",
+        "\xDD Syntax  : KROMAT [/BCDEILRS] ",
+        "\xDD",
+        "\xDD Optionen: /B n       Rahmenfarbe setzen, n = 0..15",
+        "\xDD           /C n       Blinken aus- (n = 0) oder einschalten (n = 1)",
+        "\xDD           /D         Paletten\x84nderungen verhindern",
+        "\xDD           /E         Paletten\x84nderungen erm\x94glichen",
+        "\xDD           /G         Graustufendarstellung",
+        "\xDD           /L name    Palette laden",
+        "\xDD           /P         neue Print-Screen Routine installieren",
+        "\xDD           /R         Originalpalette wiederherstellen",
+        "\xDD           /S n:r:b:g einzelne Farbe setzen",
+        "\xDD           /T         Testbild anzeigen",
+        "\xDD           /X         Bildschirm dunkelschalten",
+    };
+    std::string s = "\r\n\r";
+    for (const char* line : lines) s += std::string(line) + "\r\n\r";
+    return s;
 }
+
+const std::string INVALID_IN_FILE = ">>> Invalid Option\r\n\r\n\r";
+const std::string NEEDS_VGA_IN_FILE = "\r\n\rDieses Programm ben\x94tigt eine VGA Karte!\r\n\r";
+
+sim::Config to_file(sim::Adapter adapter = sim::Adapter::VGA) {
+    sim::Config c;
+    c.adapter = adapter;
+    c.output = sim::Output::FILE;
+    return c;
+}
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> words;
+    int status;
+    std::string output;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(CommandLine, StatusAndBytesInAFile) {
+    const RunCase& c = GetParam();
+    sim::reset(to_file());
+    EXPECT_EQ(sim::run(c.words), c.status);
+    EXPECT_EQ(sim::machine().output, c.output);
+}
+
+const RunCase RUN_CASES[] = {
+    {"NoArguments", {}, 1, usage_in_file()},
+    {"QuestionMark", {"/?"}, 1, usage_in_file()},
+    {"UnknownLetter", {"/z"}, 1, INVALID_IN_FILE + usage_in_file()},
+    {"MissingFileName", {"/L"}, 1, INVALID_IN_FILE + usage_in_file()},
+    {"NotAnOption", {"foo", "/D"}, 0, ""},
+    {"LoneSwitch", {"/"}, 0, ""},
+    {"DisableLoadingLower", {"/d"}, 0, "ok\r\n\r"},
+    {"DisableLoadingTwice", {"/D", "/dd"}, 0, "ok\r\n\rok\r\n\rok\r\n\r"},
+    {"LaterOptionsAfterInvalidNotRun", {"/D/D"}, 1, "ok\r\n\r" + INVALID_IN_FILE + usage_in_file()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(RUN_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, InvalidOptionStopsBeforeLaterOptions) {
+    sim::reset(to_file());
+    EXPECT_EQ(sim::run({"/z", "/D"}), 1);
+    EXPECT_EQ(sim::requests(INT_VIDEO, 0x12).size(), 0u) << "the /D after the invalid option ran";
+}
+
+TEST(AdapterCheck, RefusesEveryAdapterButVgaAndMcga) {
+    const struct {
+        sim::Adapter adapter;
+        bool accepted;
+    } adapters[] = {
+        {sim::Adapter::VGA, true}, {sim::Adapter::MCGA, true}, {sim::Adapter::EGA, false},
+        {sim::Adapter::CGA, false}, {sim::Adapter::MDA, false},
+    };
+    for (const auto& a : adapters) {
+        for (const std::vector<std::string>& words : {std::vector<std::string>{}, std::vector<std::string>{"/D"}}) {
+            sim::reset(to_file(a.adapter));
+            int status = sim::run(words);
+            if (a.accepted) {
+                EXPECT_EQ(sim::machine().output, words.empty() ? usage_in_file() : "ok\r\n\r");
+                EXPECT_EQ(status, words.empty() ? 1 : 0);
+            } else {
+                EXPECT_EQ(sim::machine().output, NEEDS_VGA_IN_FILE) << static_cast<int>(a.adapter);
+                EXPECT_EQ(status, 1);
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------ the console
+
+TEST(Console, UsageGoesOntoTheScreenInTheAttributeUnderTheCursor) {
+    sim::reset();  // console output, fresh mode 3
+    sim::set_cursor(5, 3);
+    // The cell under the cursor: blinking yellow on blue; the blink bit is dropped.
+    pc_poke8(SEG_COLOUR_TEXT, (3 * 80 + 5) * 2 + 1, 0x9E);
+    EXPECT_EQ(sim::run({}), 1);
+    EXPECT_EQ(sim::machine().output, "");
+    // The leading LF CR leaves the rest of the cursor's line empty.
+    EXPECT_EQ(sim::screen_line(3), "");
+    EXPECT_EQ(sim::screen_line(4), "\xDD KROMAT 1.00d");
+    EXPECT_EQ(sim::screen_line(18), "\xDD           /X         Bildschirm dunkelschalten");
+    for (int column = 0; column < 50; ++column) EXPECT_EQ(sim::screen_attribute(column, 10), 0x1E) << column;
+    EXPECT_EQ(sim::screen_attribute(0, 19), 0x07) << "cells not written keep their attribute";
+    EXPECT_EQ(sim::cursor_column(), 0);
+    EXPECT_EQ(sim::cursor_row(), 19);
+}
+
+TEST(Console, NulDeviceStillShowsTheTextOnScreen) {
+    sim::Config c;
+    c.output = sim::Output::NUL_DEVICE;
+    sim::reset(c);
+    EXPECT_EQ(sim::run({"/D"}), 0);
+    EXPECT_EQ(sim::screen_line(0), "ok");
+    EXPECT_EQ(sim::cursor_column(), 0);
+    EXPECT_EQ(sim::cursor_row(), 1);
+}
+
+TEST(Console, InvalidOptionMessageKeepsItsPlaceBeforeTheUsage) {
+    sim::reset();
+    EXPECT_EQ(sim::run({"/z"}), 1);
+    // The message goes through DOS (teletype: LF LF CR), then the usage text
+    // at the cursor it left.
+    EXPECT_EQ(sim::screen_line(0), ">>> Invalid Option");
+    EXPECT_EQ(sim::screen_line(1), "");
+    EXPECT_EQ(sim::screen_line(2), "");
+    EXPECT_EQ(sim::screen_line(3), "\xDD KROMAT 1.00d");
+}
+
+TEST(Console, ScrollsAtTheBottomAndKeepsTheCursorOnTheLastLine) {
+    sim::reset();
+    pc_poke8(SEG_COLOUR_TEXT, 0, 'A');  // top-left cell scrolls away
+    pc_poke8(SEG_COLOUR_TEXT, 80 * 2, 'B');
+    sim::set_cursor(0, 24);
+    EXPECT_EQ(sim::run({"/D", "/D"}), 0);
+    // "ok" on row 24, LF scrolls, CR; "ok" on the new row 24, LF scrolls again.
+    EXPECT_EQ(sim::screen_line(22), "ok");
+    EXPECT_EQ(sim::screen_line(23), "ok");
+    EXPECT_EQ(sim::screen_line(24), "");
+    EXPECT_EQ(sim::screen_line(0), "");
+    EXPECT_EQ(sim::screen_char(0, 0), ' ') << "row 1 moved up twice, row 0 gone";
+    EXPECT_EQ(sim::cursor_row(), 24);
+}
+
+void console_text(const char* text) {
+    sim::reset();
+    console_start();
+    console_write(text);
+}
+
+TEST(Console, WrapsBackspacesAndRings) {
+    sim::reset();
+    sim::set_cursor(78, 2);
+    console_start();
+    console_write("abc");
+    EXPECT_EQ(sim::screen_char(78, 2), 'a');
+    EXPECT_EQ(sim::screen_char(79, 2), 'b');
+    EXPECT_EQ(sim::screen_char(0, 3), 'c');
+    EXPECT_EQ(sim::cursor_column(), 1);
+    EXPECT_EQ(sim::cursor_row(), 3);
+
+    console_text("\bx\by\a\az");
+    EXPECT_EQ(sim::screen_line(0), "yz") << "BS at the left edge stays; y over x; bells move nothing";
+    EXPECT_EQ(sim::machine().bells, 2);
+    EXPECT_EQ(sim::cursor_column(), 2);
+}
+
+TEST(ErrorReport, EndsWithStatusOneAndTheCursorBehindTheMessage) {
+    const struct {
+        ErrorKind kind;
+        std::string text;
+    } kinds[] = {
+        {COLOUR_NUMBER, "FEHLER: Farbnummer mu\xE1 im Bereich 0..255 liegen!"},
+        {COLOUR_VALUE, "FEHLER: Farbwert mu\xE1 im Bereich 0..63 liegen!"},
+        {FILE_NOT_FOUND, "FEHLER: Datei nicht gefunden!"},
+    };
+    for (const auto& k : kinds) {
+        sim::reset();
+        sim::set_cursor(2, 7);
+        messages_start();
+        try {
+            report_error(k.kind);
+            FAIL() << "report_error returned";
+        } catch (const sim::ProgramEnd& end) {
+            EXPECT_EQ(end.status, 1);
+        }
+        EXPECT_EQ(sim::screen_line(7), "  " + k.text);
+        EXPECT_EQ(sim::cursor_column(), static_cast<int>(2 + k.text.size()));
+        EXPECT_EQ(sim::cursor_row(), 7);
+
+        sim::reset(to_file());
+        messages_start();
+        EXPECT_THROW(report_error(k.kind), sim::ProgramEnd);
+        EXPECT_EQ(sim::machine().output, k.text) << "no line end after a report";
+    }
+}
+
+// ----------------------------------------------------------- formatting
+
+std::string formatted(int capacity, const char* format, ...) {
+    std::vector<char> buffer(static_cast<size_t>(capacity) + 8, '#');
+    va_list values;
+    va_start(values, format);
+    format_message(buffer.data(), capacity, format, values);
+    va_end(values);
+    EXPECT_EQ(buffer[static_cast<size_t>(capacity)], '#') << "wrote past the buffer";
+    return std::string(buffer.data());
+}
+
+TEST(Formatting, ConversionsAndTheBufferLimit) {
+    EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "100%% ok"), "100% ok");
+    EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "%d|%d|%u|%x|%c|%s", -32768, 255, 40000u, 0x3fu, 'Q', "txt"),
+              "-32768|255|40000|3f|Q|txt");
+    std::string long_text(300, 'x');
+    EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, long_text.c_str()), std::string(161, 'x'));
+    EXPECT_EQ(formatted(4, "%s", "abcdef"), "abc");
+}
+
+TEST(Formatting, LongMessageOnTheConsoleIsCut) {
+    sim::reset(to_file());
+    messages_start();
+    std::string long_text(200, 'y');
+    show_message(long_text.c_str());
+    EXPECT_THROW(end_program(0), sim::ProgramEnd);
+    EXPECT_EQ(sim::machine().output, std::string(161, 'y'));
+}
+
+}  // namespace
