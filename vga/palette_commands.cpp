@@ -1,8 +1,119 @@
+// The palette and attribute commands. Each one checks its whole argument
+// before its first BIOS request, so a command that reports an error has
+// changed nothing.
 #include "vga/palette_commands.h"
 
-void set_colour(char*) {}
-void set_border_colour(char*) {}
-void set_blinking(char*) {}
-void load_palette_file(char*) {}
-void install_print_screen() {}
-void restore_palette() {}
+#include "cli/messages.h"
+#include "platform/dos_file.h"
+#include "vga/vga_bios.h"
+
+namespace {
+
+constexpr int32_t COLOUR_NUMBER_MAX = 255;
+constexpr int32_t COLOUR_VALUE_MAX = 63;
+constexpr int16_t COLOUR_NUMBERS_WITH_DEFAULT = PALETTE_TABLE_SIZE;  // 0..16 go through the table
+constexpr char FIELD_SEPARATOR = ':';
+constexpr int COLOUR_FIELDS = 4;  // number, red, green, blue
+constexpr int COMPONENTS = 3;
+constexpr int TEXT_COLOURS = 16;
+constexpr char BLINK_OFF_LETTER = '0';
+
+// Digits beyond this stop counting: the number is then out of every range
+// the commands accept, instead of wrapping around into one.
+constexpr int32_t NUMBER_SATURATION = 0x10000;
+
+bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a decimal integer from the front of `text`: white space, an
+// optional sign, digits. On success moves `text` behind the digits and
+// returns true; without a digit leaves `text` alone and returns false.
+bool read_decimal(const char*& text, int32_t& value) {
+    const char* p = text;
+    while (is_white_space(*p)) ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    if (!is_digit(*p)) return false;
+    int32_t magnitude = 0;
+    for (; is_digit(*p); ++p) {
+        if (magnitude < NUMBER_SATURATION) magnitude = magnitude * 10 + (*p - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    text = p;
+    return true;
+}
+
+bool in_range(int32_t value, int32_t max) { return value >= 0 && value <= max; }
+
+bool is_colour_separator(char c) {
+    for (const char* s = COLOUR_SEPARATORS; *s != '\0'; ++s) {
+        if (*s == c) return true;
+    }
+    return false;
+}
+
+// The DAC register that /S changes for a colour number: the default
+// palette register of text colours 0..15, the overscan entry for 16, and
+// the register of that number above.
+int16_t dac_register_of(int16_t colour_number) {
+    return colour_number < COLOUR_NUMBERS_WITH_DEFAULT ? palette_register_defaults[colour_number] : colour_number;
+}
+
+}  // namespace
+
+void set_colour(char* argument) {
+    for (char* p = argument; *p != '\0'; ++p) {
+        if (is_colour_separator(*p)) *p = FIELD_SEPARATOR;
+    }
+    // "%d:%d:%d:%d": a field that cannot be read leaves it and all behind it unread.
+    int32_t fields[COLOUR_FIELDS] = {};
+    int read = 0;
+    const char* p = argument;
+    while (read < COLOUR_FIELDS) {
+        if (read > 0) {
+            if (*p != FIELD_SEPARATOR) break;
+            ++p;
+        }
+        if (!read_decimal(p, fields[read])) break;
+        ++read;
+    }
+    if (read < 1 || !in_range(fields[0], COLOUR_NUMBER_MAX)) report_error(COLOUR_NUMBER);
+    for (int i = 1; i < COLOUR_FIELDS; ++i) {
+        if (read <= i || !in_range(fields[i], COLOUR_VALUE_MAX)) report_error(COLOUR_VALUE);
+    }
+    vga_set_dac_register(dac_register_of(static_cast<int16_t>(fields[0])), static_cast<int16_t>(fields[1]),
+                         static_cast<int16_t>(fields[2]), static_cast<int16_t>(fields[3]));
+}
+
+void set_border_colour(char* argument) {
+    const char* p = argument;
+    int32_t colour = 0;
+    if (!read_decimal(p, colour) || !in_range(colour, COLOUR_VALUE_MAX)) report_error(COLOUR_VALUE);
+    vga_set_border(static_cast<int16_t>(colour));
+}
+
+void set_blinking(char* argument) { vga_set_blink(argument[0] != BLINK_OFF_LETTER); }
+
+void load_palette_file(char* file_name) {
+    int16_t file = dos_open_read(file_name);
+    if (file == DOS_NO_HANDLE) report_error(FILE_NOT_FOUND);
+    // A file too short for all 16 entries: a component it does not hold
+    // repeats the last one read for the same component, 0 before any.
+    uint8_t components[COMPONENTS] = {};
+    for (int colour = 0; colour < TEXT_COLOURS; ++colour) {
+        for (int c = 0; c < COMPONENTS; ++c) {
+            uint8_t byte = 0;
+            if (dos_read(file, &byte, 1) == 1) components[c] = byte;
+        }
+        vga_set_dac_register(palette_register_defaults[colour], components[0], components[1], components[2]);
+    }
+    dos_close(file);
+}
+
+void install_print_screen() { vga_alternate_print_screen(); }
+
+void restore_palette() {
+    vga_default_palette_loading(true);
+    vga_set_dac_block(dac_defaults, DEFAULT_DAC_REGISTERS);
+    vga_set_all_palette_registers(palette_register_defaults);
+}

@@ -41,6 +41,19 @@ constexpr uint8_t SPECIAL_DEFAULT_PALETTE_LOADING = 0x31;
 constexpr uint8_t SPECIAL_VIDEO_ADDRESSING = 0x32;
 constexpr uint8_t SPECIAL_VIDEO_REFRESH = 0x36;
 
+// Register values of the switches above (AL of 12h/31h, 12h/32h and
+// 12h/36h; BL of 1003h), and the AL that AH=12h answers when it knows the
+// request.
+constexpr uint8_t LOADING_ENABLE = 0x00;
+constexpr uint8_t LOADING_DISABLE = 0x01;
+constexpr uint8_t ADDRESSING_ENABLE = 0x00;
+constexpr uint8_t ADDRESSING_DISABLE = 0x01;
+constexpr uint8_t REFRESH_ON = 0x00;
+constexpr uint8_t REFRESH_OFF = 0x01;
+constexpr uint8_t BLINK_OFF = 0x00;
+constexpr uint8_t BLINK_ON = 0x01;
+constexpr uint8_t SPECIAL_SUPPORTED = 0x12;
+
 // ---- operations the commands use ----------------------------------------
 
 void vga_set_dac_register(int16_t reg, int16_t red, int16_t green, int16_t blue);
