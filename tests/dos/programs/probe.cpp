@@ -1,0 +1,171 @@
+// PROBE.COM: writes the display adapter's state to STATE.BIN in the current
+// directory (layout in tools/state_dump.h), for the emulator tests to read
+// after a program has run. It reads through the BIOS and the VGA ports only
+// and puts back every register index it moves, so what it sees is what the
+// program before it left.
+//
+// Exit status: 0 written, 2 the file could not be created or written.
+#include "platform/dos/dos.h"
+#include "platform/pc.h"
+#include "platform/program.h"
+#include "tools/state_dump.h"
+#include "vga/vga_bios.h"
+
+namespace {
+
+constexpr uint8_t FONT_GET_INFORMATION = 0x30;  // AX=1130h
+constexpr uint8_t FONT_ROM_8X16 = 0x06;         // BH for 1130h
+
+constexpr uint8_t DOS_CREATE = 0x3C;
+constexpr uint8_t DOS_CLOSE = 0x3E;
+constexpr uint8_t DOS_WRITE = 0x40;
+
+constexpr uint8_t MODE_TEXT_LAST_COLOUR = 0x03;
+constexpr uint8_t MODE_TEXT_MONO = 0x07;
+constexpr uint16_t SEG_MONO_TEXT = 0xB000;
+
+constexpr char STATE_FILE[] = "STATE.BIN";
+constexpr uint16_t PLANE_CHUNK = 4800;  // 8 chunks a plane
+
+uint8_t state[STATE_BASE_SIZE];
+uint8_t chunk[PLANE_CHUNK];
+
+void copy_far(uint8_t* to, uint16_t segment, uint16_t offset, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) to[i] = pc_peek8(segment, static_cast<uint16_t>(offset + i));
+}
+
+void read_dac() {
+    Regs r = pc_regs();
+    r.ah = VIDEO_PALETTE;
+    r.al = PALETTE_GET_DAC_BLOCK;
+    r.bx = 0;
+    r.cx = STATE_DAC_REGISTERS;
+    FarAddress table = pc_near_address(state + STATE_DAC_OFFSET);
+    r.es = table.segment;
+    r.dx = table.offset;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+void read_palette() {
+    Regs r = pc_regs();
+    r.ah = VIDEO_PALETTE;
+    r.al = PALETTE_GET_ALL;
+    FarAddress table = pc_near_address(state + STATE_PALETTE_OFFSET);
+    r.es = table.segment;
+    r.dx = table.offset;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+// The font pointer comes back in ES:BP; a BIOS that does not know the
+// request leaves ES as it was, so an answer pointing at our own segment
+// counts as none.
+bool read_font() {
+    Regs r = pc_regs();
+    r.ah = VIDEO_FONT;
+    r.al = FONT_GET_INFORMATION;
+    r.bh = FONT_ROM_8X16;
+    r.es = dos_data_segment();
+    pc_interrupt(INT_VIDEO, r);
+    if (r.es == dos_data_segment()) return false;
+    copy_far(state + STATE_FONT_OFFSET, r.es, r.bp, STATE_FONT_SIZE);
+    return true;
+}
+
+uint8_t read_indexed(uint16_t index_port, uint8_t index) {
+    const uint8_t saved = port_in8(index_port);
+    port_out8(index_port, index);
+    const uint8_t value = port_in8(static_cast<uint16_t>(index_port + 1));
+    port_out8(index_port, saved);
+    return value;
+}
+
+void write_indexed(uint16_t index_port, uint8_t index, uint8_t value) {
+    const uint8_t saved = port_in8(index_port);
+    port_out8(index_port, index);
+    port_out8(static_cast<uint16_t>(index_port + 1), value);
+    port_out8(index_port, saved);
+}
+
+bool is_text_mode(uint8_t mode) { return mode <= MODE_TEXT_LAST_COLOUR || mode == MODE_TEXT_MONO; }
+
+void read_state() {
+    for (size_t i = 0; i < sizeof STATE_MAGIC; ++i) state[STATE_MAGIC_OFFSET + i] = static_cast<uint8_t>(STATE_MAGIC[i]);
+    const uint8_t mode = pc_peek8(SEG_BIOS_DATA, BDA_VIDEO_MODE);
+    const uint8_t columns = pc_peek8(SEG_BIOS_DATA, BDA_TEXT_COLUMNS);
+    const uint8_t rows = static_cast<uint8_t>(pc_peek8(SEG_BIOS_DATA, BDA_TEXT_ROWS_MINUS_ONE) + 1);
+    state[STATE_MODE_OFFSET] = mode;
+    state[STATE_CURSOR_COLUMN_OFFSET] = pc_peek8(SEG_BIOS_DATA, BDA_CURSOR_POSITIONS);
+    state[STATE_CURSOR_ROW_OFFSET] = pc_peek8(SEG_BIOS_DATA, BDA_CURSOR_POSITIONS + 1);
+    state[STATE_COLUMNS_OFFSET] = columns;
+    state[STATE_ROWS_OFFSET] = rows;
+    state[STATE_SEQUENCER_CLOCKING_OFFSET] = read_indexed(PORT_VGA_SEQUENCER_INDEX, VGA_SEQUENCER_CLOCKING_MODE);
+
+    read_dac();
+    read_palette();
+    copy_far(state + STATE_BDA_OFFSET, SEG_BIOS_DATA, 0, STATE_BDA_SIZE);
+
+    if (is_text_mode(mode)) {
+        uint16_t cells = static_cast<uint16_t>(columns * rows * 2);
+        if (cells > STATE_SCREEN_SIZE) cells = STATE_SCREEN_SIZE;
+        copy_far(state + STATE_SCREEN_OFFSET, mode == MODE_TEXT_MONO ? SEG_MONO_TEXT : SEG_COLOUR_TEXT, 0, cells);
+    }
+
+    uint8_t flags = 0;
+    if (read_font()) flags |= STATE_FLAG_FONT;
+    if (mode == STATE_PLANAR_MODE) flags |= STATE_FLAG_PLANES;
+    state[STATE_FLAGS_OFFSET] = flags;
+}
+
+bool write_bytes(int16_t handle, const uint8_t* bytes, uint16_t count) {
+    Regs r = pc_regs();
+    r.ah = DOS_WRITE;
+    r.bx = static_cast<uint16_t>(handle);
+    r.cx = count;
+    r.dx = pc_near_address(bytes).offset;
+    pc_interrupt(INT_DOS, r);
+    return !r.carry() && r.ax == count;
+}
+
+// Plane by plane through read map select, in read mode 0; both graphics
+// controller registers are put back afterwards.
+bool write_planes(int16_t handle) {
+    const uint8_t saved_map = read_indexed(PORT_VGA_GRAPHICS_INDEX, VGA_GRAPHICS_READ_MAP_SELECT);
+    const uint8_t saved_mode = read_indexed(PORT_VGA_GRAPHICS_INDEX, VGA_GRAPHICS_MODE);
+    bool ok = true;
+    for (uint8_t plane = 0; plane < STATE_PLANE_COUNT && ok; ++plane) {
+        for (uint16_t offset = 0; offset < STATE_PLANE_SIZE && ok; offset = static_cast<uint16_t>(offset + PLANE_CHUNK)) {
+            // DOS runs between the chunks, so select the plane each time.
+            write_indexed(PORT_VGA_GRAPHICS_INDEX, VGA_GRAPHICS_MODE,
+                          static_cast<uint8_t>(saved_mode & ~VGA_GRAPHICS_MODE_READ_COMPARE));
+            write_indexed(PORT_VGA_GRAPHICS_INDEX, VGA_GRAPHICS_READ_MAP_SELECT, plane);
+            copy_far(chunk, SEG_VGA_GRAPHICS, offset, PLANE_CHUNK);
+            write_indexed(PORT_VGA_GRAPHICS_INDEX, VGA_GRAPHICS_MODE, saved_mode);
+            write_indexed(PORT_VGA_GRAPHICS_INDEX, VGA_GRAPHICS_READ_MAP_SELECT, saved_map);
+            ok = write_bytes(handle, chunk, PLANE_CHUNK);
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int program_main(int, char**) {
+    read_state();
+
+    Regs r = pc_regs();
+    r.ah = DOS_CREATE;
+    r.cx = 0;  // normal attributes
+    r.dx = pc_near_address(STATE_FILE).offset;
+    pc_interrupt(INT_DOS, r);
+    if (r.carry()) return 2;
+    const int16_t handle = static_cast<int16_t>(r.ax);
+
+    bool ok = write_bytes(handle, state, STATE_BASE_SIZE);
+    if (ok && (state[STATE_FLAGS_OFFSET] & STATE_FLAG_PLANES) != 0) ok = write_planes(handle);
+
+    r = pc_regs();
+    r.ah = DOS_CLOSE;
+    r.bx = static_cast<uint16_t>(handle);
+    pc_interrupt(INT_DOS, r);
+    return ok ? 0 : 2;
+}
