@@ -67,3 +67,87 @@ void vga_alternate_print_screen();
 void vga_video_refresh(bool on);
 
 // ---- further services: readers, fonts, BIOS data area --------------------
+
+#include "platform/pc.h"  // FarAddress
+
+// AH=11h subfunctions (AL). A ROM font loader's AL with FONT_RECALCULATE
+// added also sets the character height to the font's.
+constexpr uint8_t FONT_LOAD_USER = 0x00;
+constexpr uint8_t FONT_LOAD_ROM_8X14 = 0x01;
+constexpr uint8_t FONT_LOAD_ROM_8X8 = 0x02;
+constexpr uint8_t FONT_SET_BLOCK_SPECIFIER = 0x03;
+constexpr uint8_t FONT_LOAD_ROM_8X16 = 0x04;
+constexpr uint8_t FONT_RECALCULATE = 0x10;
+constexpr uint8_t FONT_GET_INFORMATION = 0x30;
+
+// 1130h selectors (BH).
+constexpr uint8_t FONT_POINTER_INT_1F = 0x00;
+constexpr uint8_t FONT_POINTER_INT_43 = 0x01;
+constexpr uint8_t FONT_POINTER_ROM_8X14 = 0x02;
+constexpr uint8_t FONT_POINTER_ROM_8X8 = 0x03;
+constexpr uint8_t FONT_POINTER_ROM_8X8_TOP = 0x04;
+constexpr uint8_t FONT_POINTER_ROM_9X14 = 0x05;
+constexpr uint8_t FONT_POINTER_ROM_8X16 = 0x06;
+constexpr uint8_t FONT_POINTER_ROM_9X16 = 0x07;
+
+// AH=13h write modes (AL): bit 0 moves the cursor, bit 1 takes
+// character/attribute pairs.
+constexpr uint8_t WRITE_STRING_MOVE_CURSOR = 0x01;
+
+// Sizes of the tables these services pass.
+constexpr int16_t DAC_BLOCK_READ_REGISTERS = 255;  // registers 0..254
+constexpr uint16_t DAC_BLOCK_READ_BYTES = 3 * DAC_BLOCK_READ_REGISTERS;
+constexpr uint16_t PALETTE_TABLE_BYTES = 17;  // 16 registers, then overscan
+constexpr uint16_t STATE_INFO_BYTES = 64;
+
+// Font file: a header that is skipped, then 255 glyphs of 16 lines for
+// codes 0..254. The loader reads at most FONT_FILE_BUFFER_BYTES of it.
+constexpr uint16_t FONT_FILE_HEADER_BYTES = 8;
+constexpr int16_t FONT_FILE_GLYPH_HEIGHT = 16;
+constexpr int16_t FONT_FILE_GLYPHS = 255;
+constexpr uint16_t FONT_FILE_BUFFER_BYTES = 5000;
+
+constexpr int16_t FONT_FILE_NOT_OPENED = -1;
+
+// Registers.
+void vga_set_palette_register(int16_t reg, int16_t value);
+uint8_t vga_get_palette_register(int16_t reg);
+uint8_t vga_get_border();
+void vga_get_all_palette_registers(uint8_t (&buffer)[PALETTE_TABLE_BYTES]);
+// Stores each component of DAC register `reg` widened to 0..63.
+void vga_get_dac_register(int16_t reg, int16_t* red, int16_t* green, int16_t* blue);
+// Reads registers 0..254 (register 255 is left out).
+void vga_get_dac_block(uint8_t (&buffer)[DAC_BLOCK_READ_BYTES]);
+void vga_video_addressing(bool enable);
+
+// Fonts. recalc nonzero (ROM loaders) or equal to 1 (user font) also sets
+// the character height.
+void vga_load_rom_font_8x8(int16_t block, int16_t recalc);
+void vga_load_rom_font_8x14(int16_t block, int16_t recalc);
+void vga_load_rom_font_8x16(int16_t block, int16_t recalc);
+void vga_set_block_specifier(int16_t clear_block, int16_t set_block);
+void vga_load_user_font(int16_t block, int16_t height, int16_t count, int16_t first,
+                        const uint8_t* table, int16_t recalc);
+// Code `code` of block 0 takes `bitmap`, one byte per line of the current
+// character height.
+void vga_define_char(int16_t code, const uint8_t* bitmap);
+uint16_t vga_get_char_height();
+FarAddress vga_get_font_pointer(int16_t selector);
+FarAddress vga_get_rom_font_8x8();
+FarAddress vga_get_rom_font_8x14();
+FarAddress vga_get_rom_font_8x16();
+// Loads glyphs 0..254 of `block` from a font file read into `buffer`.
+// Returns FONT_FILE_NOT_OPENED, or the number of bytes read.
+int16_t vga_load_font_file(int16_t block, const char* name, uint8_t (&buffer)[FONT_FILE_BUFFER_BYTES]);
+
+// Text.
+// Writes `text` at (column, row) of the active page; the cursor moves past it.
+void vga_write_string(int16_t column, int16_t row, int16_t attribute, const char* text);
+// The attribute at the cursor of the active page.
+uint8_t vga_read_attribute();
+void vga_get_state_info(uint8_t (&buffer)[STATE_INFO_BYTES]);
+
+// BIOS data area.
+uint8_t vga_text_columns();
+uint16_t vga_text_rows();
+uint16_t vga_crtc_port();

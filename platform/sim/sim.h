@@ -146,6 +146,16 @@ std::vector<Request> requests(uint8_t vector, int ah = -1);
 // addresses from pc_near_address lie in it.
 constexpr uint16_t PROGRAM_SEGMENT = 0x1000;
 
+// The model's video ROM: the font tables that 1130h points at and the
+// static functionality table that 1Bh points at.
+constexpr uint16_t ROM_SEGMENT = 0xC000;
+constexpr uint16_t ROM_FONT_8X8 = 0x1000;   // 256 glyphs of 8 lines
+constexpr uint16_t ROM_FONT_8X14 = 0x1800;  // 256 glyphs of 14 lines
+constexpr uint16_t ROM_FONT_8X16 = 0x2600;  // 256 glyphs of 16 lines
+constexpr uint16_t ROM_FONT_9X14 = 0x3600;  // 9-dot alternates: end mark only
+constexpr uint16_t ROM_FONT_9X16 = 0x3602;
+constexpr uint16_t ROM_STATIC_FUNCTIONALITY = 0x3610;
+
 // Host pointer for the program's far address segment:offset, `length`
 // bytes; records the bytes as read or prepares them to be written.
 const uint8_t* read_table(uint16_t segment, uint16_t offset, size_t length);
@@ -157,6 +167,8 @@ void video_request(Regs& r);      // INT 10h: video_text.cpp
 void palette_request(Regs& r);    // INT 10h AH=10h: video_palette.cpp
 void font_request(Regs& r);       // INT 10h AH=11h: video_fonts.cpp
 void special_request(Regs& r);    // INT 10h AH=12h: video_palette.cpp
+void write_string_request(Regs& r);       // INT 10h AH=13h: video_services.cpp
+void state_information_request(Regs& r);  // INT 10h AH=1Bh: video_services.cpp
 void keyboard_request(Regs& r);   // INT 16h: keyboard.cpp
 void dos_request(Regs& r);        // INT 21h: dos_services.cpp
 

@@ -1,8 +1,116 @@
-// The model's character generator: font requests (AH=11h).
+// The model's character generator: font requests (AH=11h). Loaded glyphs
+// live per block in Machine::fonts; the ROM font tables lie in the model's
+// memory at C000h, where the font information request points.
+#include <algorithm>
+#include <cstring>
+
 #include "platform/sim/sim.h"
+#include "vga/vga_bios.h"
 
 namespace sim {
 
-void font_request(Regs& r) { (void)r; }
+namespace {
+
+constexpr uint8_t HEIGHT_8X8 = 8;
+constexpr uint8_t HEIGHT_8X14 = 14;
+constexpr uint8_t HEIGHT_8X16 = 16;
+constexpr int GLYPHS = 256;
+constexpr int TOP_HALF = 128;            // 1130h BH=4 starts at code 128
+constexpr uint8_t BLOCK_NUMBER_MASK = 0x07;
+constexpr uint16_t VECTOR_INT_1F = 0x1F * 4;
+constexpr uint16_t VECTOR_INT_43 = 0x43 * 4;
+
+// The glyph line of a model ROM font: a pattern unlike any other code, line
+// or height, so a test sees which table a block was loaded from.
+uint8_t rom_glyph_line(int code, int line, int height) {
+    return static_cast<uint8_t>(code ^ (line * 0x1D) ^ (height << 4));
+}
+
+void write_rom_table(uint16_t offset, int height) {
+    for (int code = 0; code < GLYPHS; ++code)
+        for (int line = 0; line < height; ++line)
+            pc_poke8(ROM_SEGMENT, static_cast<uint16_t>(offset + code * height + line),
+                     rom_glyph_line(code, line, height));
+}
+
+// The ROM does not change, but a reset machine's memory starts empty, so
+// the tables are put in place before each request that may use them.
+void install_rom_fonts() {
+    write_rom_table(ROM_FONT_8X8, HEIGHT_8X8);
+    write_rom_table(ROM_FONT_8X14, HEIGHT_8X14);
+    write_rom_table(ROM_FONT_8X16, HEIGHT_8X16);
+    // The 9-dot alternates: no replacement glyphs, only the end mark.
+    pc_poke8(ROM_SEGMENT, ROM_FONT_9X14, 0);
+    pc_poke8(ROM_SEGMENT, ROM_FONT_9X16, 0);
+}
+
+void store_glyphs(uint8_t block, int first, int count, int height, const uint8_t* table) {
+    Machine& m = machine();
+    int stored = std::min(height, GLYPH_BYTES);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(m.fonts[block & BLOCK_NUMBER_MASK][first + i], table + i * height, static_cast<size_t>(stored));
+}
+
+// AL=00h/10h: glyphs DX.. of block BL from ES:BP, BH bytes each. Codes past
+// 255 have no place in the block and are not read.
+void load_user_font(const Regs& r, bool recalculate) {
+    int count = std::min<int>(r.cx, GLYPHS - std::min<int>(r.dx, GLYPHS));
+    const uint8_t* table = read_table(r.es, r.bp, static_cast<size_t>(count) * r.bh);
+    store_glyphs(r.bl, r.dx, count, r.bh, table);
+    if (recalculate) machine().char_height = r.bh;
+}
+
+void load_rom_font(const Regs& r, uint16_t offset, uint8_t height, bool recalculate) {
+    uint32_t linear = static_cast<uint32_t>(ROM_SEGMENT) * 16u + offset;
+    store_glyphs(r.bl, 0, GLYPHS, height, machine().memory.data() + linear);
+    if (recalculate) machine().char_height = height;
+}
+
+void point_at_vector(Regs& r, uint16_t vector_offset) {
+    r.bp = pc_peek16(0, vector_offset);
+    r.es = pc_peek16(0, static_cast<uint16_t>(vector_offset + 2));
+}
+
+void point_at_rom(Regs& r, uint16_t offset) {
+    r.es = ROM_SEGMENT;
+    r.bp = offset;
+}
+
+// AX=1130h: CX = character height, DL = rows - 1, ES:BP = the table BH names.
+void font_information(Regs& r) {
+    r.cx = machine().char_height;
+    r.dl = bda8(BDA_TEXT_ROWS_MINUS_ONE);
+    switch (r.bh) {
+    case FONT_POINTER_INT_1F: point_at_vector(r, VECTOR_INT_1F); break;
+    case FONT_POINTER_INT_43: point_at_vector(r, VECTOR_INT_43); break;
+    case FONT_POINTER_ROM_8X14: point_at_rom(r, ROM_FONT_8X14); break;
+    case FONT_POINTER_ROM_8X8: point_at_rom(r, ROM_FONT_8X8); break;
+    case FONT_POINTER_ROM_8X8_TOP: point_at_rom(r, static_cast<uint16_t>(ROM_FONT_8X8 + TOP_HALF * HEIGHT_8X8)); break;
+    case FONT_POINTER_ROM_9X14: point_at_rom(r, ROM_FONT_9X14); break;
+    case FONT_POINTER_ROM_8X16: point_at_rom(r, ROM_FONT_8X16); break;
+    case FONT_POINTER_ROM_9X16: point_at_rom(r, ROM_FONT_9X16); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void font_request(Regs& r) {
+    install_rom_fonts();
+    bool recalculate = (r.al & FONT_RECALCULATE) != 0;
+    switch (r.al) {
+    case FONT_LOAD_USER:
+    case FONT_LOAD_USER | FONT_RECALCULATE: load_user_font(r, recalculate); break;
+    case FONT_LOAD_ROM_8X14:
+    case FONT_LOAD_ROM_8X14 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X14, HEIGHT_8X14, recalculate); break;
+    case FONT_LOAD_ROM_8X8:
+    case FONT_LOAD_ROM_8X8 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X8, HEIGHT_8X8, recalculate); break;
+    case FONT_LOAD_ROM_8X16:
+    case FONT_LOAD_ROM_8X16 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X16, HEIGHT_8X16, recalculate); break;
+    case FONT_SET_BLOCK_SPECIFIER: machine().block_specifier = r.bl; break;
+    case FONT_GET_INFORMATION: font_information(r); break;
+    default: break;
+    }
+}
 
 }  // namespace sim

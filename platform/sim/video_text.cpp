@@ -163,6 +163,8 @@ void video_request(Regs& r) {
         if (r.bl == 0x10) ega_information(r);
         else special_request(r);
         break;
+    case 0x13: write_string_request(r); break;
+    case 0x1B: state_information_request(r); break;
     case 0x1A:
         if (r.al == 0x00) display_combination(r);
         break;

@@ -1,0 +1,133 @@
+// Further video services: register readers, the single palette register
+// setter, video addressing, the string writer, the attribute reader, state
+// information and the BIOS data area readers. No command calls them.
+#include "platform/pc.h"
+#include "vga/vga_bios.h"
+
+namespace {
+
+constexpr uint16_t FIRST_REGISTER = 0;
+constexpr uint16_t STATE_INFO_IMPLEMENTATION = 0;
+constexpr uint8_t SWITCH_ON = 0x00;
+constexpr uint8_t SWITCH_OFF = 0x01;
+
+uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(value); }
+
+Regs palette_regs(uint8_t subfunction) {
+    Regs r = pc_regs();
+    r.ah = VIDEO_PALETTE;
+    r.al = subfunction;
+    return r;
+}
+
+uint16_t text_length(const char* text) {
+    uint16_t length = 0;
+    while (text[length] != '\0') ++length;
+    return length;
+}
+
+}  // namespace
+
+// ---- palette and DAC registers ------------------------------------------
+
+void vga_set_palette_register(int16_t reg, int16_t value) {
+    Regs r = palette_regs(PALETTE_SET_REGISTER);
+    r.bl = low_byte(reg);
+    r.bh = low_byte(value);
+    pc_interrupt(INT_VIDEO, r);
+}
+
+uint8_t vga_get_palette_register(int16_t reg) {
+    Regs r = palette_regs(PALETTE_GET_REGISTER);
+    r.bl = low_byte(reg);
+    pc_interrupt(INT_VIDEO, r);
+    return r.bh;
+}
+
+uint8_t vga_get_border() {
+    Regs r = palette_regs(PALETTE_GET_BORDER);
+    pc_interrupt(INT_VIDEO, r);
+    return r.bh;
+}
+
+void vga_get_all_palette_registers(uint8_t (&buffer)[PALETTE_TABLE_BYTES]) {
+    Regs r = palette_regs(PALETTE_GET_ALL);
+    FarAddress a = pc_near_address(buffer);
+    r.es = a.segment;
+    r.dx = a.offset;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+void vga_get_dac_register(int16_t reg, int16_t* red, int16_t* green, int16_t* blue) {
+    Regs r = palette_regs(PALETTE_GET_DAC);
+    r.bx = static_cast<uint16_t>(reg);
+    pc_interrupt(INT_VIDEO, r);
+    *red = r.dh;
+    *green = r.ch;
+    *blue = r.cl;
+}
+
+void vga_get_dac_block(uint8_t (&buffer)[DAC_BLOCK_READ_BYTES]) {
+    Regs r = palette_regs(PALETTE_GET_DAC_BLOCK);
+    r.bx = FIRST_REGISTER;
+    r.cx = DAC_BLOCK_READ_REGISTERS;
+    FarAddress a = pc_near_address(buffer);
+    r.es = a.segment;
+    r.dx = a.offset;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+void vga_video_addressing(bool enable) {
+    Regs r = pc_regs();
+    r.ah = VIDEO_SPECIAL;
+    r.bl = SPECIAL_VIDEO_ADDRESSING;
+    r.al = enable ? SWITCH_ON : SWITCH_OFF;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+// ---- text ---------------------------------------------------------------
+
+void vga_write_string(int16_t column, int16_t row, int16_t attribute, const char* text) {
+    Regs r = pc_regs();
+    r.ah = VIDEO_WRITE_STRING;
+    r.al = WRITE_STRING_MOVE_CURSOR;
+    r.bh = pc_peek8(SEG_BIOS_DATA, BDA_ACTIVE_PAGE);
+    r.bl = low_byte(attribute);
+    r.cx = text_length(text);
+    r.dh = low_byte(row);
+    r.dl = low_byte(column);
+    FarAddress a = pc_near_address(text);
+    r.es = a.segment;
+    r.bp = a.offset;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+uint8_t vga_read_attribute() {
+    Regs state = pc_regs();
+    state.ah = VIDEO_GET_MODE;
+    pc_interrupt(INT_VIDEO, state);
+
+    Regs r = pc_regs();
+    r.ah = VIDEO_READ_CHAR_ATTRIBUTE;
+    r.bh = state.bh;
+    pc_interrupt(INT_VIDEO, r);
+    return r.ah;
+}
+
+void vga_get_state_info(uint8_t (&buffer)[STATE_INFO_BYTES]) {
+    Regs r = pc_regs();
+    r.ah = VIDEO_STATE_INFORMATION;
+    r.bx = STATE_INFO_IMPLEMENTATION;
+    FarAddress a = pc_near_address(buffer);
+    r.es = a.segment;
+    r.di = a.offset;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+// ---- BIOS data area -----------------------------------------------------
+
+uint8_t vga_text_columns() { return pc_peek8(SEG_BIOS_DATA, BDA_TEXT_COLUMNS); }
+
+uint16_t vga_text_rows() { return static_cast<uint16_t>(pc_peek8(SEG_BIOS_DATA, BDA_TEXT_ROWS_MINUS_ONE) + 1); }
+
+uint16_t vga_crtc_port() { return pc_peek16(SEG_BIOS_DATA, BDA_CRTC_PORT); }
