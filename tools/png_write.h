@@ -1,0 +1,13 @@
+// PNG output for the host tools (libpng).
+#pragma once
+
+#include <string>
+
+#include "tools/state_render.h"
+
+namespace state {
+
+// Writes `image` as an 8-bit RGB PNG; returns an empty string or the error.
+std::string write_png(const std::string& path, const Image& image);
+
+}  // namespace state
