@@ -42,6 +42,12 @@ constexpr uint8_t INT_DOS = 0x21;
 // Makes software interrupt `vector` with `r`; `r` holds what came back.
 void pc_interrupt(uint8_t vector, Regs& r);
 
+// The common request shape in one call: AX, BX, CX, DX in, everything else
+// zero; the registers that came back go to `out` when it is given. Keeps the
+// many small BIOS wrappers small on DOS, where filling a register set on the
+// stack costs many bytes per call.
+void pc_request(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, Regs* out = nullptr);
+
 // A clean register set: all zero.
 inline Regs pc_regs() {
     Regs r{};

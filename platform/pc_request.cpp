@@ -1,0 +1,11 @@
+#include "platform/pc.h"
+
+void pc_request(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, Regs* out) {
+    Regs r = pc_regs();
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    pc_interrupt(vector, r);
+    if (out != nullptr) *out = r;
+}
