@@ -1,0 +1,441 @@
+// The palette and attribute commands run as whole command lines on the
+// model: what each changes in the colour state, what it writes, and that an
+// error changes nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim.h"
+#include "vga/palette_commands.h"
+
+namespace {
+
+using Rgb = std::array<uint8_t, 3>;
+
+// Everything the commands can change.
+struct ColourState {
+    std::array<Rgb, 256> dac{};
+    std::array<uint8_t, 16> palette{};
+    uint8_t overscan = 0;
+    bool blink = false;
+    uint8_t mode_select = 0;  // 40:65h
+    uint8_t video_flags = 0;  // 40:89h
+    bool alternate_print_screen = false;
+    bool refresh_on = false;
+
+    bool operator==(const ColourState&) const = default;
+};
+
+ColourState capture() {
+    const sim::Machine& m = sim::machine();
+    ColourState s;
+    for (int i = 0; i < 256; ++i) s.dac[i] = {m.dac[i][0], m.dac[i][1], m.dac[i][2]};
+    for (int i = 0; i < 16; ++i) s.palette[i] = m.palette[i];
+    s.overscan = m.overscan;
+    s.blink = m.blink;
+    s.mode_select = sim::bda8(0x65);
+    s.video_flags = sim::bda8(0x89);
+    s.alternate_print_screen = m.alternate_print_screen;
+    s.refresh_on = m.refresh_on;
+    return s;
+}
+
+// Lists what differs, so a failing case says where.
+std::string differences(const ColourState& want, const ColourState& got) {
+    std::string out;
+    auto rgb = [](const Rgb& c) {
+        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+    };
+    for (int i = 0; i < 256; ++i) {
+        if (want.dac[i] != got.dac[i]) out += " dac[" + std::to_string(i) + "] want " + rgb(want.dac[i]) + " got " + rgb(got.dac[i]);
+    }
+    for (int i = 0; i < 16; ++i) {
+        if (want.palette[i] != got.palette[i])
+            out += " palette[" + std::to_string(i) + "] want " + std::to_string(want.palette[i]) + " got " +
+                   std::to_string(got.palette[i]);
+    }
+    if (want.overscan != got.overscan)
+        out += " overscan want " + std::to_string(want.overscan) + " got " + std::to_string(got.overscan);
+    if (want.blink != got.blink) out += " blink";
+    if (want.mode_select != got.mode_select) out += " 40:65h";
+    if (want.video_flags != got.video_flags) out += " 40:89h";
+    if (want.alternate_print_screen != got.alternate_print_screen) out += " print screen";
+    if (want.refresh_on != got.refresh_on) out += " refresh";
+    return out;
+}
+
+void start_machine() {
+    sim::Config config;
+    config.output = sim::Output::FILE;
+    config.directory = TEST_DATA_DIR;
+    sim::reset(config);
+}
+
+const std::string NUMBER_ERROR = "FEHLER: Farbnummer mu\xE1 im Bereich 0..255 liegen!";
+const std::string VALUE_ERROR = "FEHLER: Farbwert mu\xE1 im Bereich 0..63 liegen!";
+const std::string FILE_ERROR = "FEHLER: Datei nicht gefunden!";
+
+using Change = std::function<void(ColourState&)>;
+
+struct CommandCase {
+    std::vector<std::string> words;
+    int status;
+    std::string output;
+    Change change;  // applied to the state before the run gives the state after it
+};
+
+Change nothing() {
+    return [](ColourState&) {};
+}
+Change dac(int reg, uint8_t r, uint8_t g, uint8_t b) {
+    return [=](ColourState& s) { s.dac[reg] = {r, g, b}; };
+}
+Change border(uint8_t colour) {
+    return [=](ColourState& s) { s.overscan = colour; };
+}
+Change both(Change a, Change b) {
+    return [=](ColourState& s) {
+        a(s);
+        b(s);
+    };
+}
+Change blink_off() {
+    return [](ColourState& s) {
+        s.blink = false;
+        s.mode_select = static_cast<uint8_t>(s.mode_select & ~0x20);
+    };
+}
+Change loading_disabled() {
+    return [](ColourState& s) { s.video_flags = static_cast<uint8_t>(s.video_flags | 0x08); };
+}
+
+void run_cases(const std::vector<CommandCase>& cases) {
+    for (const CommandCase& c : cases) {
+        std::string line;
+        for (const std::string& w : c.words) line += "[" + w + "]";
+        SCOPED_TRACE(line);
+        start_machine();
+        ColourState want = capture();
+        c.change(want);
+        EXPECT_EQ(sim::run(c.words), c.status);
+        EXPECT_EQ(sim::machine().output, c.output);
+        ColourState got = capture();
+        EXPECT_TRUE(want == got) << differences(want, got);
+    }
+}
+
+// ------------------------------------------------------------ tables
+
+TEST(PaletteTables, DacDefaultsFollowTheBitRule) {
+    for (int i = 0; i < 64; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dac_defaults[i * 3], (i & 4 ? 42 : 0) + (i & 32 ? 21 : 0));
+        EXPECT_EQ(dac_defaults[i * 3 + 1], (i & 2 ? 42 : 0) + (i & 16 ? 21 : 0));
+        EXPECT_EQ(dac_defaults[i * 3 + 2], (i & 1 ? 42 : 0) + (i & 8 ? 21 : 0));
+    }
+    // A few rows written out.
+    const int rows[][4] = {{1, 0, 0, 42}, {6, 42, 42, 0}, {20, 42, 21, 0}, {57, 21, 21, 63}, {62, 63, 63, 21}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(dac_defaults[row[0] * 3], row[1]) << row[0];
+        EXPECT_EQ(dac_defaults[row[0] * 3 + 1], row[2]) << row[0];
+        EXPECT_EQ(dac_defaults[row[0] * 3 + 2], row[3]) << row[0];
+    }
+}
+
+TEST(PaletteTables, PaletteRegisterDefaultsAndSeparators) {
+    const uint8_t want[17] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0};
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(palette_register_defaults[i], want[i]) << i;
+    EXPECT_EQ(std::string(COLOUR_SEPARATORS), "/.,;-+ ");
+}
+
+// The example palette file holds the default text colours: entry i is the
+// default DAC colour of the register that text colour i shows.
+TEST(PaletteTables, ExamplePaletteFileIsTheDefaultTextColours) {
+    FILE* f = std::fopen(TEST_DATA_DIR "/pal_def.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t bytes[64];
+    size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    const uint8_t want[48] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x2A, 0x00, 0x2A, 0x00, 0x00, 0x2A, 0x2A,
+                              0x2A, 0x00, 0x00, 0x2A, 0x00, 0x2A, 0x2A, 0x15, 0x00, 0x2A, 0x2A, 0x2A,
+                              0x15, 0x15, 0x15, 0x15, 0x15, 0x3F, 0x15, 0x3F, 0x15, 0x15, 0x3F, 0x3F,
+                              0x3F, 0x15, 0x15, 0x3F, 0x15, 0x3F, 0x3F, 0x3F, 0x15, 0x3F, 0x3F, 0x3F};
+    ASSERT_EQ(n, 48u);
+    for (int i = 0; i < 48; ++i) EXPECT_EQ(bytes[i], want[i]) << i;
+    for (int colour = 0; colour < 16; ++colour)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(bytes[colour * 3 + c], dac_defaults[palette_register_defaults[colour] * 3 + c]) << colour;
+}
+
+// ------------------------------------------------------------------ /S
+
+TEST(SetColour, AcceptedLines) {
+    run_cases({
+        {{"/S", "6:63:0:0"}, 0, "", dac(20, 63, 0, 0)},
+        {{"/S", "6:63:63:0"}, 0, "", dac(20, 63, 63, 0)},
+        {{"/S", "8:0:0:0"}, 0, "", dac(56, 0, 0, 0)},
+        {{"/S", "15:1:2:3"}, 0, "", dac(63, 1, 2, 3)},
+        {{"/S", "16:10:10:10"}, 0, "", dac(0, 10, 10, 10)},
+        {{"/S", "0:63:63:63"}, 0, "", dac(0, 63, 63, 63)},
+        // Above the table the colour number is the DAC register itself.
+        {{"/S", "17:1:2:3"}, 0, "", dac(17, 1, 2, 3)},
+        {{"/S", "200:4:5:6"}, 0, "", dac(200, 4, 5, 6)},
+        {{"/S", "255:7:8:9"}, 0, "", dac(255, 7, 8, 9)},
+        // Every separator reads as ':'; a blank inside the word too.
+        {{"/S", "1,2;3+4"}, 0, "", dac(1, 2, 3, 4)},
+        {{"/S1/2/3/4"}, 0, "", dac(1, 2, 3, 4)},
+        {{"/S", "1.2-3 4"}, 0, "", dac(1, 2, 3, 4)},
+        // Behind the fourth number nothing counts.
+        {{"/S", "1:2:3:4:5"}, 0, "", dac(1, 2, 3, 4)},
+        {{"/S", "1:2:3:4x"}, 0, "", dac(1, 2, 3, 4)},
+        // White space other than the blank stands before a number.
+        {{"/S", "\t2:\t5:6:7"}, 0, "", dac(2, 5, 6, 7)},
+        {{"/S", "03:010:0:0"}, 0, "", dac(3, 10, 0, 0)},
+        // The later one wins.
+        {{"/S", "6:1:1:1", "/S", "6:2:2:2"}, 0, "", dac(20, 2, 2, 2)},
+    });
+}
+
+TEST(SetColour, RefusedLinesChangeNothing) {
+    run_cases({
+        {{"/S", "256:0:0:0"}, 1, NUMBER_ERROR, nothing()},
+        {{"/S", "300:99:0:0"}, 1, NUMBER_ERROR, nothing()},  // both wrong: the number is tested first
+        {{"/S", "1:64:0:0"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "1:0:64:0"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "1:0:0:64"}, 1, VALUE_ERROR, nothing()},
+        // Digit strings beyond 16 bits must not wrap round into range.
+        {{"/S", "65536:1:2:3"}, 1, NUMBER_ERROR, nothing()},
+        {{"/S", "1:65537:0:0"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "1:0:0:4294967297"}, 1, VALUE_ERROR, nothing()},
+        // A sign becomes a separator, so the first field is empty.
+        {{"/S", "-1:0:0:0"}, 1, NUMBER_ERROR, nothing()},
+        // Too few numbers: no colour number, or a component missing.
+        {{"/S", "x"}, 1, NUMBER_ERROR, nothing()},
+        {{"/S", ":1:2:3"}, 1, NUMBER_ERROR, nothing()},
+        {{"/S", ""}, 1, NUMBER_ERROR, nothing()},
+        {{"/S", "3"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "3:1:2"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "3:1:x:4"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "3::1:2:4"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "3:1:2:-4"}, 1, VALUE_ERROR, nothing()},
+        // Earlier options stay done, later ones are not carried out.
+        {{"/S", "1:2:3:4", "/S", "1:99:0:0", "/S", "2:5:5:5"}, 1, VALUE_ERROR, dac(1, 2, 3, 4)},
+    });
+}
+
+TEST(SetColour, OneDacRequestWithTheRegisterAndComponents) {
+    start_machine();
+    ASSERT_EQ(sim::run({"/S", "9:11:22:33"}), 0);
+    std::vector<sim::Request> sets = sim::requests(0x10, 0x10);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].in.ax, 0x1010);
+    EXPECT_EQ(sets[0].in.bx, 57);
+    EXPECT_EQ(sets[0].in.dh, 11);
+    EXPECT_EQ(sets[0].in.ch, 22);
+    EXPECT_EQ(sets[0].in.cl, 33);
+}
+
+// ------------------------------------------------------------ /B /C /P
+
+TEST(BorderBlinkPrintScreen, Lines) {
+    run_cases({
+        {{"/B", "63"}, 0, "", border(63)},
+        {{"/B", "6"}, 0, "", border(6)},  // not translated through the palette table
+        {{"/B", "010"}, 0, "", border(10)},
+        {{"/B", "5x"}, 0, "", border(5)},
+        {{"/B", " +7"}, 0, "", border(7)},
+        {{"/B4"}, 0, "", border(4)},
+        {{"/B", "9", "/B", "-0"}, 0, "", border(0)},
+        {{"/B", "64"}, 1, VALUE_ERROR, nothing()},
+        {{"/B", "-1"}, 1, VALUE_ERROR, nothing()},
+        {{"/B", "65541"}, 1, VALUE_ERROR, nothing()},   // 10005h: wrapped, it would read 5
+        {{"/B", "-65531"}, 1, VALUE_ERROR, nothing()},  // wrapped, 5 as well
+        {{"/B", "x"}, 1, VALUE_ERROR, nothing()},
+        {{"/B", "-"}, 1, VALUE_ERROR, nothing()},
+        {{"/B", ""}, 1, VALUE_ERROR, nothing()},
+        {{"/C", "0"}, 0, "", blink_off()},
+        {{"/C", "05"}, 0, "", blink_off()},
+        {{"/C", "0x"}, 0, "", blink_off()},
+        // Every other first character switches blinking on again.
+        {{"/C", "0", "/C", "1"}, 0, "", nothing()},
+        {{"/C", "0", "/C", "7"}, 0, "", nothing()},
+        {{"/C", "0", "/C", "x"}, 0, "", nothing()},
+        {{"/C", "0", "/C", " 0"}, 0, "", nothing()},
+        {{"/C", "0", "/C", ""}, 0, "", nothing()},
+        {{"/P"}, 0, "", [](ColourState& s) { s.alternate_print_screen = true; }},
+    });
+}
+
+// -------------------------------------------------------- /D /E /G /R
+
+TEST(LoadingGreyRestore, Lines) {
+    run_cases({
+        {{"/D"}, 0, "ok\r\n\r", loading_disabled()},
+        {{"/D", "/E"}, 0, "ok\r\n\r", nothing()},
+        {{"/R", "/D"}, 0, "ok\r\n\r", loading_disabled()},
+        {{"/D", "/R"}, 0, "ok\r\n\r", nothing()},
+        {{"/S", "6:63:0:0", "/R"}, 0, "", nothing()},
+        // /R leaves the registers above 63 as they are.
+        {{"/S", "6:63:0:0", "/S", "100:1:2:3", "/B", "9", "/R"}, 0, "", dac(100, 1, 2, 3)},
+        {{"/S", "255:10:20:30", "/S", "254:63:63:63", "/G"}, 0, "",
+         [](ColourState& s) {
+             for (int i = 0; i < 255; ++i) {
+                 const Rgb& c = i == 254 ? Rgb{63, 63, 63} : s.dac[i];
+                 int grey = (77 * c[0] + 151 * c[1] + 28 * c[2] + 128) / 256;
+                 if (grey > 63) grey = 63;
+                 s.dac[i] = {static_cast<uint8_t>(grey), static_cast<uint8_t>(grey), static_cast<uint8_t>(grey)};
+             }
+             s.dac[255] = {10, 20, 30};
+         }},
+    });
+}
+
+TEST(LoadingGreyRestore, GreyGivesTheKnownShadesOfTheTextColours) {
+    start_machine();
+    ASSERT_EQ(sim::run({"/G"}), 0);
+    const int registers[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    const int greys[16] = {0, 5, 25, 29, 13, 17, 25, 42, 21, 26, 46, 50, 34, 38, 58, 63};
+    for (int i = 0; i < 16; ++i) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(sim::machine().dac[registers[i]][c], greys[i]) << i;
+    }
+    std::vector<sim::Request> grey = sim::requests(0x10, 0x10);
+    ASSERT_EQ(grey.size(), 1u);
+    EXPECT_EQ(grey[0].in.ax, 0x101B);
+    EXPECT_EQ(grey[0].in.bx, 0);
+    EXPECT_EQ(grey[0].in.cx, 255);
+}
+
+// /R: loading on first, then the DAC block, then the palette table, each
+// with the whole table.
+TEST(LoadingGreyRestore, RestoreRequestsInOrder) {
+    start_machine();
+    ASSERT_EQ(sim::run({"/R"}), 0);
+    std::vector<sim::Request> colour;
+    for (const sim::Request& q : sim::machine().trace) {
+        if (q.vector == 0x10 && (q.in.ah == 0x10 || (q.in.ah == 0x12 && q.in.bl != 0x10))) colour.push_back(q);
+    }
+    ASSERT_EQ(colour.size(), 3u);
+    EXPECT_EQ(colour[0].in.ax, 0x1200);
+    EXPECT_EQ(colour[0].in.bl, 0x31);
+    EXPECT_EQ(colour[1].in.ax, 0x1012);
+    EXPECT_EQ(colour[1].in.bx, 0);
+    EXPECT_EQ(colour[1].in.cx, 64);
+    ASSERT_EQ(colour[1].table_read.size(), 192u);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(colour[1].table_read[i * 3], (i & 4 ? 42 : 0) + (i & 32 ? 21 : 0)) << i;
+        EXPECT_EQ(colour[1].table_read[i * 3 + 1], (i & 2 ? 42 : 0) + (i & 16 ? 21 : 0)) << i;
+        EXPECT_EQ(colour[1].table_read[i * 3 + 2], (i & 1 ? 42 : 0) + (i & 8 ? 21 : 0)) << i;
+    }
+    EXPECT_EQ(colour[2].in.ax, 0x1002);
+    EXPECT_EQ(colour[2].table_read,
+              (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0}));
+}
+
+// A palette register and the border off their defaults come back with /R.
+TEST(LoadingGreyRestore, RestoreBringsBackPaletteRegisters) {
+    start_machine();
+    sim::Machine& m = sim::machine();
+    m.palette[6] = 33;
+    m.palette[15] = 1;
+    m.overscan = 12;
+    m.dac[7][0] = 1;
+    ASSERT_EQ(sim::run({"/R"}), 0);
+    EXPECT_EQ(m.palette[6], 20);
+    EXPECT_EQ(m.palette[15], 63);
+    EXPECT_EQ(m.overscan, 0);
+    EXPECT_EQ(m.dac[7][0], 42);
+}
+
+// ------------------------------------------------------------------ /L
+
+Change text_colours(const std::vector<Rgb>& colours) {
+    return [=](ColourState& s) {
+        const int registers[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+        for (int i = 0; i < 16; ++i) s.dac[registers[i]] = colours[i];
+    };
+}
+
+std::vector<Rgb> counting_from(int first) {
+    std::vector<Rgb> v;
+    for (int i = 0; i < 16; ++i) {
+        int b = first + 3 * i;
+        v.push_back({static_cast<uint8_t>(b), static_cast<uint8_t>(b + 1), static_cast<uint8_t>(b + 2)});
+    }
+    return v;
+}
+
+TEST(LoadPalette, Lines) {
+    std::vector<Rgb> rainbow;  // bytes 5k+3 with the low six bits kept by the DAC
+    for (int i = 0; i < 16; ++i) {
+        Rgb c;
+        for (int j = 0; j < 3; ++j) c[j] = static_cast<uint8_t>(((3 * i + j) * 5 + 3) & 0x3F);
+        rainbow.push_back(c);
+    }
+    std::vector<Rgb> short_file = {{10, 20, 30}, {40, 50, 60}};
+    while (short_file.size() < 16) short_file.push_back({5, 50, 60});
+
+    run_cases({
+        {{"/L", "pal_long.dat"}, 0, "", text_colours(counting_from(10))},  // bytes 48 on ignored
+        {{"/L", "pal_rnbw.dat"}, 0, "", text_colours(rainbow)},
+        {{"/S", "6:1:1:1", "/L", "pal_def.dat"}, 0, "", nothing()},
+        {{"/Lpal_shrt.dat"}, 0, "", text_colours(short_file)},
+        {{"/S", "3:9:9:9", "/L", "pal_none.dat"}, 0, "", text_colours(std::vector<Rgb>(16, Rgb{0, 0, 0}))},
+        {{"/L", "no_such.dat"}, 1, FILE_ERROR, nothing()},
+        {{"/L", "no_such.dat", "/B", "5"}, 1, FILE_ERROR, nothing()},
+    });
+}
+
+// Each entry goes to the adapter before the next one is read, in colour
+// order, bytes unchanged; the file is closed at the end.
+TEST(LoadPalette, RequestOrder) {
+    start_machine();
+    ASSERT_EQ(sim::run({"/L", "pal_rnbw.dat"}), 0);
+    std::string pattern;
+    std::vector<sim::Request> sets;
+    for (const sim::Request& q : sim::machine().trace) {
+        if (q.vector == 0x21 && q.in.ah == 0x3D) pattern += 'O';
+        if (q.vector == 0x21 && q.in.ah == 0x3F) pattern += 'r';
+        if (q.vector == 0x21 && q.in.ah == 0x3E) pattern += 'C';
+        if (q.vector == 0x10 && q.in.ax == 0x1010) {
+            pattern += 'S';
+            sets.push_back(q);
+        }
+    }
+    std::string want = "O";
+    for (int i = 0; i < 16; ++i) want += "rrrS";
+    want += "C";
+    EXPECT_EQ(pattern, want);
+    const int registers[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    ASSERT_EQ(sets.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(sets[i].in.bx, registers[i]) << i;
+        // Byte k of the file is 5k+3; entry i starts at k = 3i.
+        EXPECT_EQ(sets[i].in.dh, 15 * i + 3) << i;
+        EXPECT_EQ(sets[i].in.ch, 15 * i + 8) << i;
+        EXPECT_EQ(sets[i].in.cl, 15 * i + 13) << i;
+    }
+    EXPECT_TRUE(sim::machine().files.empty());
+}
+
+// ------------------------------------------------------------ errors
+
+// No colour request at all before a refused argument is found.
+TEST(CommandErrors, NoColourRequestBeforeTheError) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"/S", "256:0:0:0"}, {"/S", "1:0:0:64"}, {"/S", "3:1"}, {"/B", "64"}, {"/L", "no_such.dat"},
+    };
+    for (const auto& words : lines) {
+        SCOPED_TRACE(words[1]);
+        start_machine();
+        ASSERT_EQ(sim::run(words), 1);
+        for (const sim::Request& q : sim::machine().trace) {
+            bool colour = q.vector == 0x10 && (q.in.ah == 0x10 || (q.in.ah == 0x12 && q.in.bl != 0x10));
+            EXPECT_FALSE(colour) << std::hex << q.in.ax;
+        }
+    }
+}
+
+}  // namespace
