@@ -72,3 +72,288 @@ void detectgraph(int16_t* driver, int16_t* mode) {
     *driver = CGA;
     *mode = CGAHI;
 }
+
+// ------------------------------------------------------------- mode and state
+
+const GraphicsDriver EGAVGA_DRIVER = {VGA};
+
+namespace {
+
+constexpr uint8_t MODE_VGA_640X480X16 = 0x12;
+constexpr uint8_t MODE_NUMBER_MASK = 0x7F;  // bit 7: "memory kept" on some BIOSes
+constexpr int16_t GRAPHICS_INVALID_MODE = -10;
+constexpr int16_t MAX_X = 639;
+constexpr int16_t MAX_Y = 479;
+constexpr uint8_t COLOUR_MASK = 0x0F;
+
+struct GraphicsState {
+    uint8_t colour;
+    uint8_t fill;
+    uint8_t previous_mode;
+    bool open;
+};
+GraphicsState state = {WHITE, WHITE, 0, false};
+
+uint8_t current_mode() {
+    Regs r = pc_regs();
+    r.ah = VIDEO_GET_MODE;
+    pc_interrupt(INT_VIDEO, r);
+    return r.al & MODE_NUMBER_MASK;
+}
+
+void set_mode(uint8_t mode) {
+    Regs r = pc_regs();
+    r.ah = VIDEO_SET_MODE;
+    r.al = mode;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+}  // namespace
+
+int16_t registerfarbgidriver(const GraphicsDriver& driver) {
+    int16_t adapter = 0;
+    int16_t mode = 0;
+    detectgraph(&adapter, &mode);
+    return adapter == VGA || adapter == MCGA ? driver.code : GRAPHICS_NOT_DETECTED;
+}
+
+void initgraph(int16_t* driver, int16_t* mode, const char*) {
+    if (*driver != VGA || *mode != VGAHI) {
+        *driver = GRAPHICS_INVALID_MODE;
+        return;
+    }
+    state.previous_mode = current_mode();
+    set_mode(MODE_VGA_640X480X16);
+    uint8_t now = current_mode();
+    if (now != MODE_VGA_640X480X16) {
+        // Leave the display as it was found.
+        if (now != state.previous_mode) set_mode(state.previous_mode);
+        *driver = GRAPHICS_NOT_DETECTED;
+        return;
+    }
+    state.open = true;
+    state.colour = WHITE;
+    state.fill = WHITE;
+}
+
+void closegraph() {
+    if (!state.open) return;
+    state.open = false;
+    set_mode(state.previous_mode);
+}
+
+int16_t getmaxx() { return MAX_X; }
+int16_t getmaxy() { return MAX_Y; }
+
+void setcolor(int16_t colour) { state.colour = colour & COLOUR_MASK; }
+
+void setfillstyle(int16_t pattern, int16_t colour) {
+    if (pattern == SOLID_FILL) state.fill = colour & COLOUR_MASK;
+}
+
+// ------------------------------------------------------------- spans
+
+namespace {
+
+uint8_t paint;  // colour of the spans being drawn
+
+// Hands the part of row y from x0 to x1 that lies on the screen to the
+// backend; nothing when x0 > x1.
+void span(int32_t x0, int32_t x1, int32_t y) {
+    if (y < 0 || y > MAX_Y) return;
+    if (x0 < 0) x0 = 0;
+    if (x1 > MAX_X) x1 = MAX_X;
+    if (x0 > x1) return;
+    if (x0 == x1) pc_graphics_pixel(static_cast<int16_t>(x0), static_cast<int16_t>(y), paint);
+    else pc_graphics_span(static_cast<int16_t>(x0), static_cast<int16_t>(x1), static_cast<int16_t>(y), paint);
+}
+
+int32_t magnitude(int32_t v) { return v < 0 ? -v : v; }
+
+}  // namespace
+
+// Bresenham; the pixels of one row go out as one span.
+void line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    paint = state.colour;
+    if (x0 > x1) {  // left to right, so that each row's run is in order
+        int16_t t = x0;
+        x0 = x1;
+        x1 = t;
+        t = y0;
+        y0 = y1;
+        y1 = t;
+    }
+    int32_t dx = x1 - x0;
+    int32_t dy = -magnitude(y1 - y0);
+    int32_t step_y = y0 < y1 ? 1 : -1;
+    int32_t error = dx + dy;
+    int32_t x = x0;
+    int32_t y = y0;
+    int32_t run = x0;
+    while (x != x1 || y != y1) {
+        int32_t twice = 2 * error;
+        int32_t last_x = x;
+        if (twice >= dy) {
+            error += dy;
+            ++x;
+        }
+        if (twice <= dx) {
+            error += dx;
+            span(run, last_x, y);
+            y += step_y;
+            run = x;
+        }
+    }
+    span(run, x, y);
+}
+
+void rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    line(left, top, right, top);
+    line(right, top, right, bottom);
+    line(left, bottom, right, bottom);
+    line(left, top, left, bottom);
+}
+
+void bar(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    paint = state.fill;
+    if (left > right) {
+        int16_t t = left;
+        left = right;
+        right = t;
+    }
+    if (top > bottom) {
+        int16_t t = top;
+        top = bottom;
+        bottom = t;
+    }
+    for (int32_t y = top; y <= bottom; ++y) span(left, right, y);
+}
+
+// ------------------------------------------------------------- circles and sectors
+
+namespace {
+
+constexpr int32_t UNIT_SHIFT = 14;
+constexpr int32_t UNIT = 1 << UNIT_SHIFT;  // sines and cosines in 1/16384ths
+constexpr int32_t FULL_TURN = 360;
+constexpr int32_t HALF_TURN = 180;
+constexpr int32_t QUARTER_TURN = 90;
+constexpr int32_t BHASKARA_DENOMINATOR = 40500;  // 5 * 90 * 90
+
+// sin(degrees) in 1/UNIT by Bhaskara's rational approximation: integer
+// only, exact at multiples of 30 degrees, off by less than 0.2 % elsewhere.
+int32_t sine(int32_t degrees) {
+    degrees %= FULL_TURN;
+    if (degrees < 0) degrees += FULL_TURN;
+    int32_t sign = 1;
+    if (degrees >= HALF_TURN) {
+        degrees -= HALF_TURN;
+        sign = -1;
+    }
+    int32_t p = degrees * (HALF_TURN - degrees);
+    return sign * (4 * p * UNIT) / (BHASKARA_DENOMINATOR - p);
+}
+
+// The disc or sector being drawn: centre, and the sector's bounding
+// directions (x right, y up). Narrow (at most half a turn): the points left
+// of the start direction and right of the end one; wide: those on either
+// side (a wide sector whose two directions coincide is the whole disc).
+struct Sector {
+    int32_t centre_x, centre_y;
+    int32_t start_cos, start_sin, end_cos, end_sin;
+    bool wide;
+};
+Sector sector;
+
+void set_sector(int16_t x, int16_t y, int32_t start, int32_t end, bool wide) {
+    sector = Sector{x, y, sine(start + QUARTER_TURN), sine(start), sine(end + QUARTER_TURN), sine(end), wide};
+}
+
+int32_t floor_div(int32_t n, int32_t d) {  // d > 0
+    return n >= 0 ? n / d : -((d - 1 - n) / d);
+}
+
+// Narrows low..high to the x with m * x <= c.
+void keep_below(int32_t m, int32_t c, int32_t& low, int32_t& high) {
+    if (m > 0) {
+        int32_t limit = floor_div(c, m);
+        if (limit < high) high = limit;
+    } else if (m < 0) {
+        int32_t limit = -floor_div(c, -m);
+        if (limit > low) low = limit;
+    } else if (c < 0) {
+        high = low - 1;
+    }
+}
+
+// The pixels x = from..to (from the centre) of row y that lie in the sector.
+void sector_span(int32_t from, int32_t to, int32_t y) {
+    int32_t up = sector.centre_y - y;
+    int32_t low = from;
+    int32_t high = to;
+    keep_below(sector.start_sin, sector.start_cos * up, low, high);  // cross(start, p) >= 0
+    if (sector.wide) {
+        span(sector.centre_x + low, sector.centre_x + high, y);
+        low = from;
+        high = to;
+    }
+    keep_below(-sector.end_sin, -sector.end_cos * up, low, high);  // cross(p, end) >= 0
+    span(sector.centre_x + low, sector.centre_x + high, y);
+}
+
+// The pixel centres within radius + 1/2 of the sector's centre, row by row,
+// as far as they lie in the sector; with `outline` only the boundary: the
+// pixels of each row with no disc pixel beside them further out.
+void disc(int16_t radius, bool outline) {
+    int32_t r = radius;
+    int32_t limit = r * r + r;
+    int32_t width = r;  // half width of row dy
+    for (int32_t dy = 0; dy <= r; ++dy) {
+        int32_t outer = width;  // half width of row dy + 1; -1 beyond the disc
+        while (outer >= 0 && outer * outer + (dy + 1) * (dy + 1) > limit) --outer;
+        int32_t inner = 0;
+        if (outline) inner = outer < width ? outer + 1 : width;
+        for (int32_t y = sector.centre_y - dy;; y = sector.centre_y + dy) {
+            if (inner == 0) {
+                sector_span(-width, width, y);
+            } else {
+                sector_span(-width, -inner, y);
+                sector_span(inner, width, y);
+            }
+            if (y >= sector.centre_y) break;
+        }
+        width = outer;
+    }
+}
+
+int32_t scaled(int32_t radius, int32_t unit_value) { return (radius * unit_value + UNIT / 2) >> UNIT_SHIFT; }
+
+void radius_line(int16_t radius, int32_t cos_value, int32_t sin_value) {
+    line(static_cast<int16_t>(sector.centre_x), static_cast<int16_t>(sector.centre_y),
+         static_cast<int16_t>(sector.centre_x + scaled(radius, cos_value)),
+         static_cast<int16_t>(sector.centre_y - scaled(radius, sin_value)));
+}
+
+}  // namespace
+
+void circle(int16_t x, int16_t y, int16_t radius) {
+    set_sector(x, y, 0, 0, true);
+    paint = state.colour;
+    disc(radius, true);
+}
+
+void pieslice(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius) {
+    int32_t sweep = end - start;
+    bool full = sweep != 0 && sweep % FULL_TURN == 0;
+    sweep %= FULL_TURN;
+    if (sweep < 0) sweep += FULL_TURN;
+    set_sector(x, y, start, full ? start : end, full || sweep > HALF_TURN);
+    if (full || sweep != 0) {
+        paint = state.fill;
+        disc(radius, false);
+        paint = state.colour;
+        disc(radius, true);
+    }
+    radius_line(radius, sector.start_cos, sector.start_sin);
+    radius_line(radius, sector.end_cos, sector.end_sin);
+}

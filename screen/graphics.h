@@ -16,5 +16,50 @@ constexpr int16_t HERCMONO = 7;
 constexpr int16_t VGA = 9;
 constexpr int16_t VGAHI = 2;  // mode: 640x480, 16 colours
 
+// Fill patterns: only the solid one is drawn.
+constexpr int16_t SOLID_FILL = 1;
+
+// Colour numbers of the default palette that the test picture names.
+constexpr int16_t BLACK = 0;
+constexpr int16_t BLUE = 1;
+constexpr int16_t RED = 4;
+constexpr int16_t YELLOW = 14;
+constexpr int16_t WHITE = 15;
+
+// The one device driver built into the layer: VGA planar 640x480x16.
+struct GraphicsDriver {
+    int16_t code;
+};
+extern const GraphicsDriver EGAVGA_DRIVER;
+
 // Which adapter is installed: driver code and its highest mode.
 void detectgraph(int16_t* driver, int16_t* mode);
+
+// Makes `driver` known to initgraph; its driver code, or GRAPHICS_NOT_DETECTED
+// when the adapter is neither VGA nor MCGA. On an MCGA it succeeds, so that
+// detectgraph is the one place that turns the picture down there.
+int16_t registerfarbgidriver(const GraphicsDriver& driver);
+
+// Switches into 640x480x16 (mode 12h), remembering the mode before. When the
+// BIOS does not take the mode, the previous one is put back and *driver
+// becomes GRAPHICS_NOT_DETECTED. The directory is not used: the driver is
+// built in.
+void initgraph(int16_t* driver, int16_t* mode, const char* directory);
+
+// Back to the mode that was active before initgraph.
+void closegraph();
+
+int16_t getmaxx();
+int16_t getmaxy();
+
+// Drawing colour of lines, rectangles, circles and slice outlines.
+void setcolor(int16_t colour);
+// Fill of bars and slices; patterns other than SOLID_FILL are ignored.
+void setfillstyle(int16_t pattern, int16_t colour);
+
+void line(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+void rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void bar(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void circle(int16_t x, int16_t y, int16_t radius);
+// Sector from `start` to `end` degrees, counter-clockwise from 3 o'clock.
+void pieslice(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius);

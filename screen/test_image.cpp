@@ -1,3 +1,132 @@
 #include "screen/test_image.h"
 
-void show_test_image() {}
+#include "cli/messages.h"
+#include "platform/pc.h"
+#include "screen/graphics.h"
+
+const int16_t test_image_colours[TEST_IMAGE_COLOUR_COUNT] = {15, 14, 11, 10, 7, 13, 12, 3,
+                                                             9,  6,  2,  8,  5, 4, 1,  0};
+
+namespace {
+
+constexpr uint8_t DOS_INPUT_STATUS = 0x0B;
+constexpr uint8_t DOS_READ_NO_ECHO = 0x07;
+
+constexpr int16_t GRID_STEP = 20;
+constexpr int16_t CIRCLE_INSET = 10;  // circle radius: centre y minus this
+constexpr int16_t WHEEL_INSET = 75;
+constexpr int16_t WHEEL_RADIUS = 55;
+constexpr int16_t WHEEL_SLICES = 15;
+constexpr int16_t SLICE_DEGREES = 24;
+
+// Colour bars, white field, wedge and the red and blue bars: fixed positions
+// laid out for 640x480.
+constexpr int16_t BARS_LEFT = 161;
+constexpr int16_t BARS_END = 481;
+constexpr int16_t BAR_STEP = 20;
+constexpr int16_t BARS_TOP = 101;
+constexpr int16_t BARS_BOTTOM = 239;
+constexpr int16_t FIELD_RIGHT = 480;
+constexpr int16_t FIELD_TOP = 240;
+constexpr int16_t FIELD_BOTTOM = 340;
+constexpr int16_t WEDGE_FIRST_WIDTH = 5;
+constexpr int16_t WEDGE_PITCH_SUM = 65;  // widths shrink each time the pitch sum passes it
+constexpr int16_t LOWER_BARS_RIGHT = 479;
+constexpr int16_t RED_TOP = 341;
+constexpr int16_t RED_BOTTOM = 359;
+constexpr int16_t BLUE_TOP = 360;
+constexpr int16_t BLUE_BOTTOM = 379;
+
+const char NO_DRIVER_DIRECTORY[] = "";  // the driver is built in
+
+uint8_t dos_console(uint8_t function) {
+    Regs r = pc_regs();
+    r.ah = function;
+    pc_interrupt(INT_DOS, r);
+    return r.al;
+}
+
+void wedge() {
+    setfillstyle(SOLID_FILL, BLACK);
+    int16_t width = WEDGE_FIRST_WIDTH;
+    int16_t sum = 0;
+    for (int16_t x = BARS_LEFT; x < FIELD_RIGHT; x = static_cast<int16_t>(x + 2 * width)) {
+        sum = static_cast<int16_t>(sum + 2 * width);
+        if (sum > WEDGE_PITCH_SUM) {
+            sum = 0;
+            --width;
+        }
+        bar(x, FIELD_TOP, static_cast<int16_t>(x + width - 1), FIELD_BOTTOM);
+    }
+}
+
+}  // namespace
+
+void draw_grid(int16_t colour) {
+    setcolor(colour);
+    for (int16_t x = 0; x < getmaxx(); x += GRID_STEP) line(x, 0, x, getmaxy());
+    for (int16_t y = 0; y < getmaxy(); y += GRID_STEP) line(0, y, getmaxx(), y);
+    rectangle(0, 0, getmaxx(), getmaxy());
+}
+
+void draw_colour_wheel(int16_t x, int16_t y, int16_t radius) {
+    setcolor(BLACK);
+    for (int16_t i = 0; i < WHEEL_SLICES; ++i) {
+        setfillstyle(SOLID_FILL, test_image_colours[i]);
+        int16_t start = static_cast<int16_t>(i * SLICE_DEGREES);
+        pieslice(x, y, start, static_cast<int16_t>(start + SLICE_DEGREES), radius);
+    }
+}
+
+void draw_test_image() {
+    int16_t max_x = getmaxx();
+    int16_t max_y = getmaxy();
+    int16_t centre_y = static_cast<int16_t>(max_y / 2);
+
+    draw_grid(WHITE);
+    setcolor(YELLOW);
+    circle(static_cast<int16_t>(max_x / 2), centre_y, static_cast<int16_t>(centre_y - CIRCLE_INSET));
+
+    // Top left, bottom left, top right, bottom right.
+    for (int16_t corner = 0; corner < 4; ++corner) {
+        int16_t x = corner & 2 ? static_cast<int16_t>(max_x - WHEEL_INSET) : WHEEL_INSET;
+        int16_t y = corner & 1 ? static_cast<int16_t>(max_y - WHEEL_INSET) : WHEEL_INSET;
+        draw_colour_wheel(x, y, WHEEL_RADIUS);
+    }
+
+    const int16_t* colour = test_image_colours;
+    for (int16_t x = BARS_LEFT; x < BARS_END; x = static_cast<int16_t>(x + BAR_STEP)) {
+        setfillstyle(SOLID_FILL, *colour++);
+        bar(x, BARS_TOP, static_cast<int16_t>(x + BAR_STEP), BARS_BOTTOM);
+    }
+
+    setfillstyle(SOLID_FILL, WHITE);
+    bar(BARS_LEFT, FIELD_TOP, FIELD_RIGHT, FIELD_BOTTOM);
+    wedge();
+
+    setfillstyle(SOLID_FILL, RED);
+    bar(BARS_LEFT, RED_TOP, LOWER_BARS_RIGHT, RED_BOTTOM);
+    setfillstyle(SOLID_FILL, BLUE);
+    bar(BARS_LEFT, BLUE_TOP, LOWER_BARS_RIGHT, BLUE_BOTTOM);
+}
+
+void show_test_image() {
+    if (registerfarbgidriver(EGAVGA_DRIVER) < 0) {
+        show_message(GRAPHICS_DRIVER_MESSAGE);
+        end_program(1);
+    }
+    int16_t driver = 0;
+    int16_t mode = 0;
+    detectgraph(&driver, &mode);
+    if (driver != VGA) return;
+    mode = VGAHI;
+    initgraph(&driver, &mode, NO_DRIVER_DIRECTORY);
+    if (driver < 0) return;  // the mode was not taken; initgraph put the old one back
+
+    draw_test_image();
+
+    // A character typed ahead or during the drawing is dropped; the next one ends the picture.
+    if (dos_console(DOS_INPUT_STATUS) != 0) dos_console(DOS_READ_NO_ECHO);
+    dos_console(DOS_READ_NO_ECHO);
+    closegraph();
+}
