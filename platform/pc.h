@@ -98,8 +98,12 @@ constexpr uint16_t PORT_VGA_SEQUENCER_DATA = 0x3C5;
 constexpr uint16_t PORT_VGA_GRAPHICS_INDEX = 0x3CE;
 constexpr uint16_t PORT_VGA_GRAPHICS_DATA = 0x3CF;
 constexpr uint8_t VGA_SEQUENCER_CLOCKING_MODE = 0x01;
+constexpr uint8_t VGA_SEQUENCER_MAP_MASK = 0x02;
+constexpr uint8_t VGA_SEQUENCER_CHARACTER_MAP = 0x03;
+constexpr uint8_t VGA_SEQUENCER_MEMORY_MODE = 0x04;
 constexpr uint8_t VGA_GRAPHICS_READ_MAP_SELECT = 0x04;
 constexpr uint8_t VGA_GRAPHICS_MODE = 0x05;
+constexpr uint8_t VGA_GRAPHICS_MISCELLANEOUS = 0x06;
 constexpr uint8_t VGA_GRAPHICS_MODE_READ_COMPARE = 0x08;  // read mode 1
 
 constexpr uint8_t BDA_MODE_SELECT_BLINK = 0x20;          // bit 5 of 40:65h
