@@ -122,6 +122,7 @@ void initgraph(int16_t* driver, int16_t* mode, const char*) {
         *driver = GRAPHICS_INVALID_MODE;
         return;
     }
+    state.open = false;
     state.previous_mode = current_mode();
     set_mode(MODE_VGA_640X480X16);
     uint8_t now = current_mode();

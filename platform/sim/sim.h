@@ -27,6 +27,7 @@ struct Config {
     bool switch_char_service = true;  // false: DOS 37h answers AL=FFh
     Output output = Output::CONSOLE;
     Input input = Input::CONSOLE;
+    bool mode_12h = true;     // false: the BIOS leaves a request for mode 12h undone
     std::string input_bytes;  // standard input when Input::FILE
     std::string directory;    // host folder that DOS file names are relative to
 };

@@ -127,7 +127,11 @@ void teletype(uint8_t c) {
 void video_request(Regs& r) {
     Machine& m = machine();
     switch (r.ah) {
-    case 0x00: set_video_mode(r.al); break;
+    case 0x00:
+        // Mode 12h needs a VGA (with its full memory); other BIOSes ignore the request.
+        if ((r.al & 0x7F) == MODE_GRAPHICS_640X480 && (m.config.adapter != Adapter::VGA || !m.config.mode_12h)) break;
+        set_video_mode(r.al);
+        break;
     case 0x02:
         set_bda8(static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * (r.bh & 7)), r.dl);
         set_bda8(static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * (r.bh & 7) + 1), r.dh);

@@ -1,0 +1,364 @@
+// The graphics layer on the model: mode switching and the exact pixels of
+// lines, rectangles and bars; circles and sectors by their geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/sim/sim.h"
+#include "screen/graphics.h"
+
+namespace {
+
+using Pixel = std::pair<int, int>;  // x, y
+using PixelSet = std::set<Pixel>;
+
+int pixel(int x, int y) { return sim::machine().framebuffer[static_cast<size_t>(y * 640 + x)]; }
+
+PixelSet lit_pixels() {
+    PixelSet lit;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (pixel(x, y) != 0) lit.insert({x, y});
+    return lit;
+}
+
+// A fresh VGA model already in mode 12h, as initgraph leaves it.
+void open_graphics(const sim::Config& config = sim::Config{}) {
+    sim::reset(config);
+    int16_t driver = 9;
+    int16_t mode = 2;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(driver, 9);
+    sim::machine().trace.clear();
+}
+
+std::vector<sim::Request> video_requests() { return sim::requests(0x10); }
+
+// ---------------------------------------------------------------- modes
+
+TEST(GraphicsMode, InitgraphRemembersTheModeAndClosegraphPutsItBack) {
+    sim::reset();
+    sim::set_video_mode(0x01);  // 40-column text before the picture
+    sim::machine().trace.clear();
+    int16_t driver = 9;
+    int16_t mode = 2;
+    initgraph(&driver, &mode, "c:/prg/tc/bgi");
+    EXPECT_EQ(driver, 9);
+    EXPECT_EQ(sim::bda8(0x49), 0x12);
+    EXPECT_EQ(getmaxx(), 639);
+    EXPECT_EQ(getmaxy(), 479);
+    std::vector<sim::Request> r = video_requests();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].in.ah, 0x0F);
+    EXPECT_EQ(r[1].in.ax, 0x0012);
+    EXPECT_EQ(r[2].in.ah, 0x0F);
+
+    sim::machine().trace.clear();
+    closegraph();
+    r = video_requests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].in.ax, 0x0001);
+    EXPECT_EQ(sim::bda8(0x49), 0x01);
+
+    // A second closegraph has nothing left to undo.
+    sim::machine().trace.clear();
+    closegraph();
+    EXPECT_TRUE(video_requests().empty());
+}
+
+TEST(GraphicsMode, InitgraphStartsWithWhiteLinesAndWhiteFill) {
+    open_graphics();
+    line(10, 10, 12, 10);
+    bar(20, 20, 21, 20);
+    EXPECT_EQ(pixel(11, 10), 15);
+    EXPECT_EQ(pixel(21, 20), 15);
+}
+
+TEST(GraphicsMode, RefusedModeLeavesTheTextScreenAlone) {
+    sim::Config config;
+    config.mode_12h = false;
+    sim::reset(config);
+    sim::teletype('A');
+    sim::machine().trace.clear();
+    int16_t driver = 9;
+    int16_t mode = 2;
+    initgraph(&driver, &mode, "");
+    EXPECT_LT(driver, 0);
+    EXPECT_EQ(sim::bda8(0x49), 0x03);
+    EXPECT_EQ(sim::screen_char(0, 0), 'A');  // no second mode set that would clear it
+    EXPECT_EQ(sim::requests(0x10, 0x00).size(), 1u);
+
+    sim::machine().trace.clear();
+    closegraph();  // never opened: no mode set
+    EXPECT_TRUE(video_requests().empty());
+}
+
+TEST(GraphicsMode, InitgraphRefusesOtherDriversAndModesWithoutARequest) {
+    struct Case {
+        int16_t driver, mode;
+    };
+    for (Case c : {Case{1, 2}, Case{2, 5}, Case{9, 0}, Case{9, 1}, Case{3, 2}}) {
+        SCOPED_TRACE(c.driver * 100 + c.mode);
+        sim::reset();
+        int16_t driver = c.driver;
+        int16_t mode = c.mode;
+        initgraph(&driver, &mode, "");
+        EXPECT_LT(driver, 0);
+        EXPECT_TRUE(video_requests().empty());
+        EXPECT_EQ(sim::bda8(0x49), 0x03);
+    }
+}
+
+TEST(GraphicsMode, RegisteringTheDriverFailsOnlyWithoutVgaOrMcga) {
+    struct Case {
+        sim::Adapter adapter;
+        bool registers;
+    };
+    for (Case c : {Case{sim::Adapter::VGA, true}, Case{sim::Adapter::MCGA, true}, Case{sim::Adapter::EGA, false},
+                   Case{sim::Adapter::CGA, false}, Case{sim::Adapter::MDA, false}}) {
+        sim::Config config;
+        config.adapter = c.adapter;
+        sim::reset(config);
+        int16_t result = registerfarbgidriver(EGAVGA_DRIVER);
+        EXPECT_EQ(result >= 0, c.registers) << static_cast<int>(c.adapter);
+        EXPECT_TRUE(sim::requests(0x10, 0x00).empty());  // registering switches no mode
+    }
+}
+
+// ---------------------------------------------------------------- exact shapes
+
+struct LineCase {
+    const char* name;
+    int16_t x0, y0, x1, y1;
+    PixelSet expected;
+};
+
+TEST(GraphicsShapes, LinesHitExactlyTheirPixelsIncludingBothEnds) {
+    const LineCase cases[] = {
+        {"shallow", 0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+        {"shallow backwards", 5, 2, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+        {"steep", 2, 1, 4, 7, {{2, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 6}, {4, 7}}},
+        {"steep upwards", 4, 7, 2, 1, {{2, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 6}, {4, 7}}},
+        {"rising", 10, 13, 13, 10, {{10, 13}, {11, 12}, {12, 11}, {13, 10}}},
+        {"horizontal", 10, 5, 3, 5, {{3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {10, 5}}},
+        {"vertical", 7, 9, 7, 6, {{7, 6}, {7, 7}, {7, 8}, {7, 9}}},
+        {"point", 7, 7, 7, 7, {{7, 7}}},
+        {"from off the screen", -3, -1, 3, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {"past the right edge", 636, 479, 645, 479, {{636, 479}, {637, 479}, {638, 479}, {639, 479}}},
+        {"wholly off the screen", 700, 5, 800, 9, {}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_graphics();
+        setcolor(9);
+        line(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(lit_pixels(), c.expected);
+        for (const Pixel& p : c.expected) EXPECT_EQ(pixel(p.first, p.second), 9);
+    }
+}
+
+TEST(GraphicsShapes, RectangleIsTheOutlineThroughItsCorners) {
+    PixelSet expected;
+    for (int x = 2; x <= 6; ++x) expected.insert({x, 3}), expected.insert({x, 5});
+    expected.insert({2, 4});
+    expected.insert({6, 4});
+    for (auto corners : {std::vector<int16_t>{2, 3, 6, 5}, std::vector<int16_t>{6, 5, 2, 3}}) {
+        open_graphics();
+        setcolor(12);
+        setfillstyle(SOLID_FILL, 3);
+        rectangle(corners[0], corners[1], corners[2], corners[3]);
+        EXPECT_EQ(lit_pixels(), expected);
+        EXPECT_EQ(pixel(2, 3), 12);
+    }
+}
+
+TEST(GraphicsShapes, BarFillsBothCornersInTheFillColourAndIsClipped) {
+    struct Case {
+        const char* name;
+        int16_t left, top, right, bottom;
+        int x0, y0, x1, y1;  // the pixels expected, inclusive
+    };
+    const Case cases[] = {
+        {"small", 1, 1, 3, 2, 1, 1, 3, 2},
+        {"corners swapped", 3, 2, 1, 1, 1, 1, 3, 2},
+        {"single pixel", 8, 9, 8, 9, 8, 9, 8, 9},
+        {"over the top left", -5, -5, 1, 1, 0, 0, 1, 1},
+        {"over the bottom right", 630, 470, 700, 500, 630, 470, 639, 479},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_graphics();
+        setcolor(12);
+        setfillstyle(SOLID_FILL, 5);
+        bar(c.left, c.top, c.right, c.bottom);
+        PixelSet expected;
+        for (int y = c.y0; y <= c.y1; ++y)
+            for (int x = c.x0; x <= c.x1; ++x) expected.insert({x, y});
+        EXPECT_EQ(lit_pixels(), expected);
+        EXPECT_EQ(pixel(c.x0, c.y0), 5);
+    }
+}
+
+TEST(GraphicsShapes, FillStyleOtherThanSolidKeepsTheFill) {
+    open_graphics();
+    setfillstyle(SOLID_FILL, 6);
+    setfillstyle(2, 9);
+    bar(0, 0, 0, 0);
+    EXPECT_EQ(pixel(0, 0), 6);
+}
+
+TEST(GraphicsShapes, ColoursAreTakenModuloSixteen) {
+    open_graphics();
+    setcolor(0x1A);
+    line(0, 0, 0, 0);
+    setfillstyle(SOLID_FILL, 0x23);
+    bar(1, 0, 1, 0);
+    EXPECT_EQ(pixel(0, 0), 0x0A);
+    EXPECT_EQ(pixel(1, 0), 0x03);
+}
+
+// ---------------------------------------------------------------- circles
+
+double distance(int x, int y, int cx, int cy) { return std::hypot(x - cx, y - cy); }
+
+TEST(GraphicsCircle, BigCircleIsRoundThinAndClosed) {
+    const int cx = 319, cy = 239, r = 229;
+    open_graphics();
+    setcolor(14);
+    circle(cx, cy, r);
+    PixelSet lit = lit_pixels();
+    for (const Pixel& p : lit) {
+        double d = distance(p.first, p.second, cx, cy);
+        EXPECT_GT(d, r - 1.0) << p.first << "," << p.second;
+        EXPECT_LE(d, r + 0.5) << p.first << "," << p.second;
+        EXPECT_EQ(pixel(p.first, p.second), 14);
+        // Square pixels: the same shape in all eight octants.
+        int dx = p.first - cx, dy = p.second - cy;
+        for (Pixel q : {Pixel{cx - dx, cy + dy}, Pixel{cx + dx, cy - dy}, Pixel{cx + dy, cy + dx}, Pixel{cx - dy, cy - dx}})
+            EXPECT_TRUE(lit.count(q)) << p.first << "," << p.second;
+    }
+    for (Pixel extreme : {Pixel{cx + r, cy}, Pixel{cx - r, cy}, Pixel{cx, cy + r}, Pixel{cx, cy - r}})
+        EXPECT_TRUE(lit.count(extreme));
+    // Closed: every pixel of the outline has a lit 8-neighbour on each side.
+    for (const Pixel& p : lit) {
+        int neighbours = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((dx || dy) && lit.count({p.first + dx, p.second + dy})) ++neighbours;
+        EXPECT_GE(neighbours, 2);
+    }
+    // Thin: a one-pixel line round the circle has about 4 * sqrt(2) * r pixels.
+    EXPECT_GT(lit.size(), static_cast<size_t>(5.5 * r));
+    EXPECT_LT(lit.size(), static_cast<size_t>(5.9 * r));
+}
+
+TEST(GraphicsCircle, SmallAndDegenerateCircles) {
+    open_graphics();
+    setcolor(3);
+    circle(100, 100, 0);
+    EXPECT_EQ(lit_pixels(), (PixelSet{{100, 100}}));
+
+    open_graphics();
+    circle(100, 100, -4);
+    EXPECT_TRUE(lit_pixels().empty());
+
+    open_graphics();
+    circle(100, 100, 1);
+    // Pixel centres within 1.5 of the centre: the ring round it.
+    EXPECT_EQ(lit_pixels(), (PixelSet{{99, 99}, {100, 99}, {101, 99}, {99, 100}, {101, 100}, {99, 101}, {100, 101}, {101, 101}}));
+}
+
+TEST(GraphicsCircle, CircleOverTheEdgeIsClipped) {
+    open_graphics();
+    setcolor(2);
+    circle(0, 0, 30);
+    PixelSet lit = lit_pixels();
+    EXPECT_TRUE(lit.count({30, 0}));
+    EXPECT_TRUE(lit.count({0, 30}));
+    for (const Pixel& p : lit) EXPECT_NEAR(distance(p.first, p.second, 0, 0), 30, 1.0);
+}
+
+// ---------------------------------------------------------------- sectors
+
+// Colour at `d` pixels from (cx, cy) in the direction `degrees`
+// (counter-clockwise from 3 o'clock, y growing downwards on the screen).
+int at(int cx, int cy, double degrees, double d) {
+    double a = degrees * M_PI / 180;
+    return pixel(cx + static_cast<int>(std::lround(d * std::cos(a))), cy - static_cast<int>(std::lround(d * std::sin(a))));
+}
+
+// Whether a pixel next to that point (3x3) has `colour`.
+bool near(int cx, int cy, double degrees, double d, int colour) {
+    double a = degrees * M_PI / 180;
+    int x = cx + static_cast<int>(std::lround(d * std::cos(a)));
+    int y = cy - static_cast<int>(std::lround(d * std::sin(a)));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (pixel(x + dx, y + dy) == colour) return true;
+    return false;
+}
+
+struct SliceCase {
+    const char* name;
+    int16_t start, end;
+    std::vector<double> inside, outside;  // directions in degrees, 6 or more from an edge
+};
+
+TEST(GraphicsPieslice, FillsTheSectorAndOutlinesArcAndRadii) {
+    const int cx = 200, cy = 200, r = 60;
+    const SliceCase cases[] = {
+        {"narrow", 30, 120, {40, 75, 110}, {20, 130, 200, 300}},
+        {"half turn", 90, 270, {100, 180, 260}, {80, 0, 280}},
+        {"across 3 o'clock", 300, 60, {310, 0, 50}, {70, 180, 290}},
+        {"negative start", -30, 30, {340, 0, 20}, {40, 180, 320}},
+        {"wide", 0, 270, {10, 135, 225, 260}, {280, 315, 350}},
+        {"last wheel slice", 336, 360, {342, 348, 354}, {328, 8, 180}},
+    };
+    for (const SliceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_graphics();
+        setcolor(4);
+        setfillstyle(SOLID_FILL, 2);
+        pieslice(cx, cy, c.start, c.end, r);
+        for (double a : c.inside) {
+            for (double d : {20.0, 35.0, 55.0}) EXPECT_EQ(at(cx, cy, a, d), 2) << a << " at " << d;
+            EXPECT_TRUE(near(cx, cy, a, r, 4)) << a;  // the arc, in the drawing colour
+            EXPECT_EQ(at(cx, cy, a, r + 2), 0) << a;
+        }
+        for (double a : c.outside)
+            for (double d : {10.0, 30.0, 55.0}) EXPECT_EQ(at(cx, cy, a, d), 0) << a << " at " << d;
+        EXPECT_EQ(pixel(cx, cy), 4);
+        for (double edge : {static_cast<double>(c.start), static_cast<double>(c.end)})
+            for (double d : {20.0, 40.0, 59.0}) EXPECT_TRUE(near(cx, cy, edge, d, 4)) << edge << " at " << d;
+        // Nothing beyond the arc.
+        for (const Pixel& p : lit_pixels()) EXPECT_LE(distance(p.first, p.second, cx, cy), r + 0.5);
+    }
+}
+
+TEST(GraphicsPieslice, FullTurnFillsTheWholeDisc) {
+    open_graphics();
+    setcolor(4);
+    setfillstyle(SOLID_FILL, 2);
+    pieslice(100, 100, 90, 450, 20);
+    for (double a = 0; a < 360; a += 15) {
+        if (a == 90) continue;  // the radius of the start
+        EXPECT_EQ(at(100, 100, a, 10), 2) << a;
+        EXPECT_EQ(at(100, 100, a, 20), 4) << a;
+    }
+    EXPECT_EQ(at(100, 100, 90, 10), 4);
+}
+
+TEST(GraphicsPieslice, EqualAnglesDrawOnlyTheRadius) {
+    open_graphics();
+    setcolor(4);
+    setfillstyle(SOLID_FILL, 2);
+    pieslice(100, 100, 0, 0, 10);
+    PixelSet expected;
+    for (int x = 100; x <= 110; ++x) expected.insert({x, 100});
+    EXPECT_EQ(lit_pixels(), expected);
+}
+
+}  // namespace
