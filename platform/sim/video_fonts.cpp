@@ -19,6 +19,7 @@ constexpr int TOP_HALF = 128;            // 1130h BH=4 starts at code 128
 constexpr uint8_t BLOCK_NUMBER_MASK = 0x07;
 constexpr uint16_t VECTOR_INT_1F = 0x1F * 4;
 constexpr uint16_t VECTOR_INT_43 = 0x43 * 4;
+constexpr int TEXT_SCAN_LINES = 400;
 
 // The glyph line of a model ROM font: a pattern unlike any other code, line
 // or height, so a test sees which table a block was loaded from.
@@ -44,6 +45,14 @@ void install_rom_fonts() {
     pc_poke8(ROM_SEGMENT, ROM_FONT_9X16, 0);
 }
 
+// A recalculating load sets the character height and, as the VGA BIOS
+// does, the rows that fit the text modes' 400 scan lines.
+void recalculate(uint8_t height) {
+    if (height == 0) return;
+    machine().char_height = height;
+    set_bda8(BDA_TEXT_ROWS_MINUS_ONE, static_cast<uint8_t>(TEXT_SCAN_LINES / height - 1));
+}
+
 void store_glyphs(uint8_t block, int first, int count, int height, const uint8_t* table) {
     Machine& m = machine();
     int stored = std::min(height, GLYPH_BYTES);
@@ -53,17 +62,17 @@ void store_glyphs(uint8_t block, int first, int count, int height, const uint8_t
 
 // AL=00h/10h: glyphs DX.. of block BL from ES:BP, BH bytes each. Codes past
 // 255 have no place in the block and are not read.
-void load_user_font(const Regs& r, bool recalculate) {
+void load_user_font(const Regs& r, bool recalculating) {
     int count = std::min<int>(r.cx, GLYPHS - std::min<int>(r.dx, GLYPHS));
     const uint8_t* table = read_table(r.es, r.bp, static_cast<size_t>(count) * r.bh);
     store_glyphs(r.bl, r.dx, count, r.bh, table);
-    if (recalculate) machine().char_height = r.bh;
+    if (recalculating) recalculate(r.bh);
 }
 
-void load_rom_font(const Regs& r, uint16_t offset, uint8_t height, bool recalculate) {
+void load_rom_font(const Regs& r, uint16_t offset, uint8_t height, bool recalculating) {
     uint32_t linear = static_cast<uint32_t>(ROM_SEGMENT) * 16u + offset;
     store_glyphs(r.bl, 0, GLYPHS, height, machine().memory.data() + linear);
-    if (recalculate) machine().char_height = height;
+    if (recalculating) recalculate(height);
 }
 
 void point_at_vector(Regs& r, uint16_t vector_offset) {
@@ -97,16 +106,16 @@ void font_information(Regs& r) {
 
 void font_request(Regs& r) {
     install_rom_fonts();
-    bool recalculate = (r.al & FONT_RECALCULATE) != 0;
+    bool recalculating = (r.al & FONT_RECALCULATE) != 0;
     switch (r.al) {
     case FONT_LOAD_USER:
-    case FONT_LOAD_USER | FONT_RECALCULATE: load_user_font(r, recalculate); break;
+    case FONT_LOAD_USER | FONT_RECALCULATE: load_user_font(r, recalculating); break;
     case FONT_LOAD_ROM_8X14:
-    case FONT_LOAD_ROM_8X14 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X14, HEIGHT_8X14, recalculate); break;
+    case FONT_LOAD_ROM_8X14 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X14, HEIGHT_8X14, recalculating); break;
     case FONT_LOAD_ROM_8X8:
-    case FONT_LOAD_ROM_8X8 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X8, HEIGHT_8X8, recalculate); break;
+    case FONT_LOAD_ROM_8X8 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X8, HEIGHT_8X8, recalculating); break;
     case FONT_LOAD_ROM_8X16:
-    case FONT_LOAD_ROM_8X16 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X16, HEIGHT_8X16, recalculate); break;
+    case FONT_LOAD_ROM_8X16 | FONT_RECALCULATE: load_rom_font(r, ROM_FONT_8X16, HEIGHT_8X16, recalculating); break;
     case FONT_SET_BLOCK_SPECIFIER: machine().block_specifier = r.bl; break;
     case FONT_GET_INFORMATION: font_information(r); break;
     default: break;

@@ -446,6 +446,29 @@ TEST(VgaServicesFonts, RomFontLoadsTheTableThePointerNames) {
     }
 }
 
+// The rows follow a recalculating load (400 text lines); a load without
+// recalc keeps height and rows. The same sequence runs in DOSBox.
+TEST(VgaServicesFonts, RecalcSetsHeightAndRows) {
+    struct Step {
+        void (*load)(int16_t, int16_t);
+        int16_t recalc;
+        uint16_t height, rows;
+    };
+    const Step steps[] = {
+        {vga_load_rom_font_8x14, 1, 14, 28},
+        {vga_load_rom_font_8x8, 0, 14, 28},
+        {vga_load_rom_font_8x8, 2, 8, 50},
+        {vga_load_rom_font_8x16, 1, 16, 25},
+    };
+    fresh_machine();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.height);
+        s.load(0, s.recalc);
+        EXPECT_EQ(vga_get_char_height(), s.height);
+        EXPECT_EQ(vga_text_rows(), s.rows);
+    }
+}
+
 // The three ROM tables are different fonts, and the 8x8 top half pointer
 // (selector 4) continues the 8x8 table at code 128.
 TEST(VgaServicesFonts, RomTablesAreDistinct) {
