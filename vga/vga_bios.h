@@ -93,6 +93,7 @@ constexpr uint8_t FONT_POINTER_ROM_9X16 = 0x07;
 // AH=13h write modes (AL): bit 0 moves the cursor, bit 1 takes
 // character/attribute pairs.
 constexpr uint8_t WRITE_STRING_MOVE_CURSOR = 0x01;
+constexpr uint8_t WRITE_STRING_PAIRS = 0x02;
 
 // Sizes of the tables these services pass.
 constexpr int16_t DAC_BLOCK_READ_REGISTERS = 255;  // registers 0..254

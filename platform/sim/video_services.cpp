@@ -23,7 +23,6 @@ constexpr uint8_t BACKSPACE = 0x08;
 constexpr uint8_t LINE_FEED = 0x0A;
 constexpr uint8_t CARRIAGE_RETURN = 0x0D;
 
-constexpr uint8_t WRITE_STRING_PAIRS = 0x02;  // AL bit 1: character, attribute
 constexpr uint8_t WRITE_STRING_LAST_MODE = 0x03;
 
 // What the model's AH=03h reports as the cursor shape.

@@ -341,6 +341,49 @@ TEST(VgaServicesText, WriteStringOnTheActivePage) {
     EXPECT_EQ(sim::cursor_column(), 0);
 }
 
+// The model's other write modes, as raw requests: mode 0 leaves the cursor,
+// mode 3 takes character/attribute pairs, CR and LF move instead of
+// writing, and writing past the last row scrolls the page.
+TEST(VgaServicesText, ModelWriteStringModes) {
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        std::string bytes;
+        uint16_t count;  // CX: characters (pairs count as one)
+        uint8_t row, column;
+        std::string line_at_row;    // expected text of `expect_row`
+        int expect_row;
+        uint8_t attribute_at_0;     // attribute of (column, expect_row)
+        int cursor_column, cursor_row;
+    };
+    const Case cases[] = {
+        {"mode 0 keeps the cursor", 0, "ab", 2, 4, 2, "  ab", 4, 0x2F, 0, 0},
+        {"mode 3 pairs", 3, std::string("x\x41y\x42", 4), 2, 6, 0, "xy", 6, 0x41, 2, 6},
+        {"CR LF move", 1, "ab\r\ncd", 6, 8, 5, "cd", 9, 0x2F, 2, 9},
+        {"last row scrolls", 1, "top\nlow", 7, 24, 0, "top", 23, 0x2F, 6, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_machine();
+        Regs r = pc_regs();
+        r.ah = 0x13;
+        r.al = c.mode;
+        r.bl = 0x2F;
+        r.cx = c.count;
+        r.dh = c.row;
+        r.dl = c.column;
+        FarAddress a = pc_near_address(c.bytes.data());
+        r.es = a.segment;
+        r.bp = a.offset;
+        pc_interrupt(0x10, r);
+        EXPECT_EQ(sim::screen_line(c.expect_row), c.line_at_row);
+        int first = static_cast<int>(c.line_at_row.find_first_not_of(' '));
+        EXPECT_EQ(sim::screen_attribute(first, c.expect_row), c.attribute_at_0);
+        EXPECT_EQ(sim::cursor_column(), c.cursor_column);
+        EXPECT_EQ(sim::cursor_row(), c.cursor_row);
+    }
+}
+
 // ------------------------------------------------ state information
 
 TEST(VgaServicesState, StateTableOfTextMode3) {
