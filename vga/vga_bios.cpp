@@ -9,83 +9,56 @@ namespace {
 
 uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
-Regs palette_request(uint8_t subfunction) {
+uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
+
+// AH=10h with AL = subfunction; most palette requests need no more.
+void palette_request(uint8_t subfunction, uint16_t bx, uint16_t cx, uint16_t dx) {
+    pc_request(INT_VIDEO, word(VIDEO_PALETTE, subfunction), bx, cx, dx);
+}
+
+// AH=10h with a table in ES:DX.
+void palette_table_request(uint8_t subfunction, uint16_t cx, const void* table) {
     Regs r = pc_regs();
     r.ah = VIDEO_PALETTE;
     r.al = subfunction;
-    return r;
-}
-
-Regs special_request(uint8_t subfunction) {
-    Regs r = pc_regs();
-    r.ah = VIDEO_SPECIAL;
-    r.bl = subfunction;
-    return r;
-}
-
-void point_es_dx_at(Regs& r, const void* table) {
+    r.cx = cx;
     FarAddress a = pc_near_address(table);
     r.es = a.segment;
     r.dx = a.offset;
+    pc_interrupt(INT_VIDEO, r);
+}
+
+// AH=12h with BL = subfunction and its switch in AL.
+void special_request(uint8_t subfunction, uint8_t al) {
+    pc_request(INT_VIDEO, word(VIDEO_SPECIAL, al), subfunction, 0, 0);
 }
 
 }  // namespace
 
 void vga_set_dac_register(int16_t reg, int16_t red, int16_t green, int16_t blue) {
-    Regs r = palette_request(PALETTE_SET_DAC);
-    r.bx = static_cast<uint16_t>(reg);
-    r.dh = low_byte(red);
-    r.ch = low_byte(green);
-    r.cl = low_byte(blue);
-    pc_interrupt(INT_VIDEO, r);
+    palette_request(PALETTE_SET_DAC, static_cast<uint16_t>(reg), word(low_byte(green), low_byte(blue)),
+                    word(low_byte(red), 0));
 }
 
 void vga_set_dac_block(const uint8_t* table, int16_t count) {
-    Regs r = palette_request(PALETTE_SET_DAC_BLOCK);
-    r.bx = 0;
-    r.cx = static_cast<uint16_t>(count);
-    point_es_dx_at(r, table);
-    pc_interrupt(INT_VIDEO, r);
+    palette_table_request(PALETTE_SET_DAC_BLOCK, static_cast<uint16_t>(count), table);
 }
 
-void vga_set_all_palette_registers(const uint8_t* table) {
-    Regs r = palette_request(PALETTE_SET_ALL);
-    point_es_dx_at(r, table);
-    pc_interrupt(INT_VIDEO, r);
-}
+void vga_set_all_palette_registers(const uint8_t* table) { palette_table_request(PALETTE_SET_ALL, 0, table); }
 
-void vga_set_border(int16_t colour) {
-    Regs r = palette_request(PALETTE_SET_BORDER);
-    r.bh = low_byte(colour);
-    pc_interrupt(INT_VIDEO, r);
-}
+void vga_set_border(int16_t colour) { palette_request(PALETTE_SET_BORDER, word(low_byte(colour), 0), 0, 0); }
 
 void vga_sum_to_grey(int16_t first, int16_t count) {
-    Regs r = palette_request(PALETTE_SUM_TO_GREY);
-    r.bx = static_cast<uint16_t>(first);
-    r.cx = static_cast<uint16_t>(count);
-    pc_interrupt(INT_VIDEO, r);
+    palette_request(PALETTE_SUM_TO_GREY, static_cast<uint16_t>(first), static_cast<uint16_t>(count), 0);
 }
 
 void vga_default_palette_loading(bool enable) {
-    Regs r = special_request(SPECIAL_DEFAULT_PALETTE_LOADING);
-    r.al = enable ? LOADING_ENABLE : LOADING_DISABLE;
-    pc_interrupt(INT_VIDEO, r);
+    special_request(SPECIAL_DEFAULT_PALETTE_LOADING, enable ? LOADING_ENABLE : LOADING_DISABLE);
 }
 
-void vga_set_blink(bool on) {
-    Regs r = palette_request(PALETTE_TOGGLE_BLINK);
-    r.bl = on ? BLINK_ON : BLINK_OFF;
-    pc_interrupt(INT_VIDEO, r);
-}
+void vga_set_blink(bool on) { palette_request(PALETTE_TOGGLE_BLINK, on ? BLINK_ON : BLINK_OFF, 0, 0); }
 
-void vga_alternate_print_screen() {
-    Regs r = special_request(SPECIAL_ALTERNATE_PRINT_SCREEN);
-    pc_interrupt(INT_VIDEO, r);
-}
+// AL carries nothing for this request.
+void vga_alternate_print_screen() { special_request(SPECIAL_ALTERNATE_PRINT_SCREEN, 0); }
 
-void vga_video_refresh(bool on) {
-    Regs r = special_request(SPECIAL_VIDEO_REFRESH);
-    r.al = on ? REFRESH_ON : REFRESH_OFF;
-    pc_interrupt(INT_VIDEO, r);
-}
+void vga_video_refresh(bool on) { special_request(SPECIAL_VIDEO_REFRESH, on ? REFRESH_ON : REFRESH_OFF); }
