@@ -1,0 +1,94 @@
+// PICBENCH.COM: a benchmark, not a test. Draws the test picture K times
+// with the graphics layer over the planar backend, then the same picture
+// (the very same shapes, every pixel of every span) M times through the
+// BIOS pixel write INT 10h AH=0Ch, timing both with the BIOS tick count at
+// 40:6Ch, and prints the two tick counts.
+//
+//   PICBENCH K M
+//
+// The BIOS version is the graphics layer compiled a second time into a
+// namespace of its own, with its two backend calls renamed to the BIOS
+// pixel loop below; so both versions draw exactly the same pixels.
+#include <stdint.h>
+
+#include "cli/messages.h"
+#include "platform/pc.h"
+#include "platform/program.h"
+#include "screen/graphics.h"
+#include "screen/test_image.h"
+#include "vga/vga_bios.h"
+
+namespace {
+
+constexpr uint8_t VIDEO_WRITE_PIXEL = 0x0C;
+constexpr uint16_t BDA_TIMER_TICKS = 0x6C;
+
+void bios_span(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
+    for (int16_t x = x0; x <= x1; ++x) {
+        Regs r = pc_regs();
+        r.ah = VIDEO_WRITE_PIXEL;
+        r.al = colour;
+        r.cx = static_cast<uint16_t>(x);
+        r.dx = static_cast<uint16_t>(y);
+        pc_interrupt(INT_VIDEO, r);
+    }
+}
+
+void bios_pixel(int16_t x, int16_t y, uint8_t colour) { bios_span(x, x, y, colour); }
+
+uint32_t ticks() {
+    return pc_peek16(SEG_BIOS_DATA, BDA_TIMER_TICKS) |
+           static_cast<uint32_t>(pc_peek16(SEG_BIOS_DATA, BDA_TIMER_TICKS + 2)) << 16;
+}
+
+// Waits for the start of a tick, so each measurement starts on its edge.
+uint32_t next_tick() {
+    uint32_t now = ticks();
+    while (ticks() == now) {
+    }
+    return ticks();
+}
+
+int16_t parse_count(const char* text) {
+    int16_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = static_cast<int16_t>(value * 10 + (*text - '0'));
+    return value;
+}
+
+}  // namespace
+
+#define pc_graphics_span bios_span
+#define pc_graphics_pixel bios_pixel
+#define registerfarbgidriver bios_registerfarbgidriver  // its argument's type would find the global one too
+namespace through_bios {
+#include "screen/graphics.cpp"
+#include "screen/test_image.cpp"
+}  // namespace through_bios
+#undef pc_graphics_span
+#undef pc_graphics_pixel
+#undef registerfarbgidriver
+
+int program_main(int argc, char** argv) {
+    if (argc < 3) return 1;
+    int16_t planar_pictures = parse_count(argv[1]);
+    int16_t bios_pictures = parse_count(argv[2]);
+    messages_start();
+
+    int16_t driver = VGA;
+    int16_t mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    if (driver < 0) return 1;
+
+    uint32_t start = next_tick();
+    for (int16_t i = 0; i < planar_pictures; ++i) draw_test_image();
+    uint32_t planar_ticks = ticks() - start;
+
+    start = next_tick();
+    for (int16_t i = 0; i < bios_pictures; ++i) through_bios::draw_test_image();
+    uint32_t bios_ticks = ticks() - start;
+
+    closegraph();
+    show_message("planar %d pictures %u ticks\n", planar_pictures, static_cast<uint16_t>(planar_ticks));
+    show_message("bios %d pictures %u ticks\n", bios_pictures, static_cast<uint16_t>(bios_ticks));
+    end_program(0);
+}
