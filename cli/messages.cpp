@@ -49,58 +49,44 @@ const char* error_message(ErrorKind kind) {
 
 // ------------------------------------------------------------- formatting
 
-namespace {
-
-struct Output {
-    char* at;
-    char* end;  // last byte, kept for the zero
-
-    void put(char c) {
-        if (at < end) *at++ = c;
-    }
-};
-
-void put_unsigned(Output& out, uint32_t value, uint32_t base) {
-    char digits[12];
-    int n = 0;
-    do {
-        uint32_t d = value % base;
-        digits[n++] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
-        value /= base;
-    } while (value != 0);
-    while (n > 0) out.put(digits[--n]);
-}
-
-}  // namespace
-
+// The conversions a message may carry: %s, %d, %c and %%. Every text of the
+// program is fixed today, so this stays deliberately small.
 void format_message(char* buffer, int capacity, const char* format, __builtin_va_list values) {
-    Output out{buffer, buffer + capacity - 1};
+    char* at = buffer;
+    char* const last = buffer + capacity - 1;  // kept for the zero
+    char digits[8];
     for (const char* p = format; *p != '\0'; ++p) {
-        if (*p != '%' || p[1] == '\0') {
-            out.put(*p);
-            continue;
-        }
-        switch (*++p) {
-        case 's':
-            for (const char* s = __builtin_va_arg(values, const char*); *s != '\0'; ++s) out.put(*s);
-            break;
-        case 'c': out.put(static_cast<char>(__builtin_va_arg(values, int))); break;
-        case 'd': {
-            int value = __builtin_va_arg(values, int);
-            uint32_t magnitude = static_cast<uint32_t>(value);
-            if (value < 0) {
-                out.put('-');
-                magnitude = 0u - magnitude;
+        const char* piece = p;
+        int length = 1;
+        if (*p == '%' && p[1] != '\0') {
+            ++p;
+            if (*p == 's') {
+                piece = __builtin_va_arg(values, const char*);
+                length = -1;
+            } else if (*p == 'c') {
+                digits[0] = static_cast<char>(__builtin_va_arg(values, int));
+                piece = digits;
+            } else if (*p == 'd') {
+                int value = __builtin_va_arg(values, int);
+                unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+                char* d = digits + sizeof digits;
+                *--d = '\0';
+                do {
+                    *--d = static_cast<char>('0' + magnitude % 10);
+                    magnitude /= 10;
+                } while (magnitude != 0);
+                if (value < 0) *--d = '-';
+                piece = d;
+                length = -1;
+            } else {
+                piece = p;  // "%%" and unknown conversions: the character itself
             }
-            put_unsigned(out, magnitude, 10);
-            break;
         }
-        case 'u': put_unsigned(out, __builtin_va_arg(values, unsigned), 10); break;
-        case 'x': put_unsigned(out, __builtin_va_arg(values, unsigned), 16); break;
-        default: out.put(*p); break;  // "%%" and unknown conversions: the character itself
+        for (; length != 0 && *piece != '\0'; ++piece, --length) {
+            if (at < last) *at++ = *piece;
         }
     }
-    *out.at = '\0';
+    *at = '\0';
 }
 
 // ---------------------------------------------------------------- writers

@@ -26,7 +26,7 @@ constexpr int MESSAGE_BUFFER_SIZE = 162;
 // attribute found under the cursor.
 void messages_start();
 
-// Formats `format` (%s %d %u %x %c %%) and writes it onto the text screen
+// Formats `format` (%s %d %c %%) and writes it onto the text screen
 // when standard output is a character device, else into the stdout stream.
 void show_message(const char* format, ...);
 

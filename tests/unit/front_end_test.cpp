@@ -231,8 +231,8 @@ std::string formatted(int capacity, const char* format, ...) {
 
 TEST(Formatting, ConversionsAndTheBufferLimit) {
     EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "100%% ok"), "100% ok");
-    EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "%d|%d|%u|%x|%c|%s", -32768, 255, 40000u, 0x3fu, 'Q', "txt"),
-              "-32768|255|40000|3f|Q|txt");
+    EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "%d|%d|%d|%c|%s|%q", -32768, 0, 255, 'Q', "txt"), "-32768|0|255|Q|txt|q");
+    EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "trailing %"), "trailing %");
     std::string long_text(300, 'x');
     EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, long_text.c_str()), std::string(161, 'x'));
     EXPECT_EQ(formatted(4, "%s", "abcdef"), "abc");
