@@ -8,7 +8,8 @@
 //
 // The BIOS version is the graphics layer compiled a second time into a
 // namespace of its own, with its two backend calls renamed to the BIOS
-// pixel loop below; so both versions draw exactly the same pixels.
+// pixel loop below; so both versions draw exactly the same pixels. A third
+// copy drops its spans, for the time the layer itself takes (K pictures).
 #include <stdint.h>
 
 #include "cli/messages.h"
@@ -35,6 +36,11 @@ void bios_span(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
 }
 
 void bios_pixel(int16_t x, int16_t y, uint8_t colour) { bios_span(x, x, y, colour); }
+
+// For the share of the layer itself: spans computed and dropped.
+volatile int16_t dropped_x;  // keeps the layer's work from being optimised away
+void no_span(int16_t x0, int16_t x1, int16_t, uint8_t) { dropped_x = static_cast<int16_t>(x0 + x1); }
+void no_pixel(int16_t x, int16_t, uint8_t) { dropped_x = x; }
 
 uint32_t ticks() {
     return pc_peek16(SEG_BIOS_DATA, BDA_TIMER_TICKS) |
@@ -68,6 +74,17 @@ namespace through_bios {
 #undef pc_graphics_pixel
 #undef registerfarbgidriver
 
+#define pc_graphics_span no_span
+#define pc_graphics_pixel no_pixel
+#define registerfarbgidriver no_registerfarbgidriver
+namespace layer_only {
+#include "screen/graphics.cpp"
+#include "screen/test_image.cpp"
+}  // namespace layer_only
+#undef pc_graphics_span
+#undef pc_graphics_pixel
+#undef registerfarbgidriver
+
 int program_main(int argc, char** argv) {
     if (argc < 3) return 1;
     int16_t planar_pictures = parse_count(argv[1]);
@@ -87,8 +104,13 @@ int program_main(int argc, char** argv) {
     for (int16_t i = 0; i < bios_pictures; ++i) through_bios::draw_test_image();
     uint32_t bios_ticks = ticks() - start;
 
+    start = next_tick();
+    for (int16_t i = 0; i < planar_pictures; ++i) layer_only::draw_test_image();
+    uint32_t layer_ticks = ticks() - start;
+
     closegraph();
-    show_message("planar %d pictures %u ticks\n", planar_pictures, static_cast<uint16_t>(planar_ticks));
-    show_message("bios %d pictures %u ticks\n", bios_pictures, static_cast<uint16_t>(bios_ticks));
+    show_message("planar %d pictures %d ticks\n", planar_pictures, static_cast<int>(planar_ticks));
+    show_message("layer alone %d pictures %d ticks\n", planar_pictures, static_cast<int>(layer_ticks));
+    show_message("bios %d pictures %d ticks\n", bios_pictures, static_cast<int>(bios_ticks));
     end_program(0);
 }
