@@ -95,18 +95,12 @@ struct GraphicsState {
 GraphicsState state = {WHITE, WHITE, 0, false};
 
 uint8_t current_mode() {
-    Regs r = pc_regs();
-    r.ah = VIDEO_GET_MODE;
-    pc_interrupt(INT_VIDEO, r);
+    Regs r;
+    pc_request(INT_VIDEO, VIDEO_GET_MODE << 8, 0, 0, 0, &r);
     return r.al & MODE_NUMBER_MASK;
 }
 
-void set_mode(uint8_t mode) {
-    Regs r = pc_regs();
-    r.ah = VIDEO_SET_MODE;
-    r.al = mode;
-    pc_interrupt(INT_VIDEO, r);
-}
+void set_mode(uint8_t mode) { pc_request(INT_VIDEO, static_cast<uint16_t>(VIDEO_SET_MODE << 8 | mode), 0, 0, 0); }
 
 }  // namespace
 
@@ -118,23 +112,22 @@ int16_t registerfarbgidriver(const GraphicsDriver& driver) {
 }
 
 void initgraph(int16_t* driver, int16_t* mode, const char*) {
+    state.open = false;
     if (*driver != VGA || *mode != VGAHI) {
         *driver = GRAPHICS_INVALID_MODE;
         return;
     }
-    state.open = false;
-    state.previous_mode = current_mode();
+    uint8_t previous = current_mode();
+    state.previous_mode = previous;
     set_mode(MODE_VGA_640X480X16);
     uint8_t now = current_mode();
     if (now != MODE_VGA_640X480X16) {
         // Leave the display as it was found.
-        if (now != state.previous_mode) set_mode(state.previous_mode);
+        if (now != previous) set_mode(previous);
         *driver = GRAPHICS_NOT_DETECTED;
         return;
     }
-    state.open = true;
-    state.colour = WHITE;
-    state.fill = WHITE;
+    state = GraphicsState{WHITE, WHITE, previous, true};
 }
 
 void closegraph() {
@@ -169,14 +162,12 @@ void span(int32_t x0, int32_t x1, int32_t y) {
     else pc_graphics_span(static_cast<int16_t>(x0), static_cast<int16_t>(x1), static_cast<int16_t>(y), paint);
 }
 
-int32_t magnitude(int32_t v) { return v < 0 ? -v : v; }
-
 }  // namespace
 
-// Bresenham; the pixels of one row go out as one span.
+// Bresenham from left to right; the pixels of one row go out as one span.
 void line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     paint = state.colour;
-    if (x0 > x1) {  // left to right, so that each row's run is in order
+    if (x0 > x1) {
         int16_t t = x0;
         x0 = x1;
         x1 = t;
@@ -185,8 +176,12 @@ void line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
         y1 = t;
     }
     int32_t dx = x1 - x0;
-    int32_t dy = -magnitude(y1 - y0);
-    int32_t step_y = y0 < y1 ? 1 : -1;
+    int32_t step_y = 1;
+    int32_t dy = y0 - y1;  // minus the height
+    if (dy > 0) {
+        step_y = -1;
+        dy = -dy;
+    }
     int32_t error = dx + dy;
     int32_t x = x0;
     int32_t y = y0;
@@ -236,6 +231,7 @@ namespace {
 
 constexpr int32_t UNIT_SHIFT = 14;
 constexpr int32_t UNIT = 1 << UNIT_SHIFT;  // sines and cosines in 1/16384ths
+constexpr int32_t UNBOUNDED = 0x40000000;
 constexpr int32_t FULL_TURN = 360;
 constexpr int32_t HALF_TURN = 180;
 constexpr int32_t QUARTER_TURN = 90;
@@ -266,6 +262,13 @@ struct Sector {
 };
 Sector sector;
 
+// The sector's x (from the centre) in the current row: one interval, and
+// for a wide sector a second one.
+struct Interval {
+    int32_t low, high;
+};
+Interval row_parts[2];
+
 void set_sector(int16_t x, int16_t y, int32_t start, int32_t end, bool wide) {
     sector = Sector{x, y, sine(start + QUARTER_TURN), sine(start), sine(end + QUARTER_TURN), sine(end), wide};
 }
@@ -274,54 +277,57 @@ int32_t floor_div(int32_t n, int32_t d) {  // d > 0
     return n >= 0 ? n / d : -((d - 1 - n) / d);
 }
 
-// Narrows low..high to the x with m * x <= c.
-void keep_below(int32_t m, int32_t c, int32_t& low, int32_t& high) {
+// Narrows `part` to the x with m * x <= c.
+void keep_below(int32_t m, int32_t c, Interval& part) {
     if (m > 0) {
         int32_t limit = floor_div(c, m);
-        if (limit < high) high = limit;
+        if (limit < part.high) part.high = limit;
     } else if (m < 0) {
         int32_t limit = -floor_div(c, -m);
-        if (limit > low) low = limit;
+        if (limit > part.low) part.low = limit;
     } else if (c < 0) {
-        high = low - 1;
+        part.high = part.low - 1;
     }
+}
+
+// row_parts for the row `up` above the centre.
+void sector_row(int32_t up) {
+    row_parts[0] = row_parts[1] = Interval{-UNBOUNDED, UNBOUNDED};
+    keep_below(sector.start_sin, sector.start_cos * up, row_parts[0]);        // cross(start, p) >= 0
+    keep_below(-sector.end_sin, -sector.end_cos * up, row_parts[sector.wide]);  // cross(p, end) >= 0
+    if (!sector.wide) row_parts[1] = Interval{UNBOUNDED, -UNBOUNDED};
 }
 
 // The pixels x = from..to (from the centre) of row y that lie in the sector.
 void sector_span(int32_t from, int32_t to, int32_t y) {
-    int32_t up = sector.centre_y - y;
-    int32_t low = from;
-    int32_t high = to;
-    keep_below(sector.start_sin, sector.start_cos * up, low, high);  // cross(start, p) >= 0
-    if (sector.wide) {
-        span(sector.centre_x + low, sector.centre_x + high, y);
-        low = from;
-        high = to;
+    for (const Interval& part : row_parts) {
+        span(sector.centre_x + (part.low > from ? part.low : from), sector.centre_x + (part.high < to ? part.high : to), y);
     }
-    keep_below(-sector.end_sin, -sector.end_cos * up, low, high);  // cross(p, end) >= 0
-    span(sector.centre_x + low, sector.centre_x + high, y);
 }
 
 // The pixel centres within radius + 1/2 of the sector's centre, row by row,
-// as far as they lie in the sector; with `outline` only the boundary: the
-// pixels of each row with no disc pixel beside them further out.
-void disc(int16_t radius, bool outline) {
+// as far as they lie in the sector: with `filled` the whole row in the fill
+// colour, then its boundary in the drawing colour: the pixels with no disc
+// pixel beside them further out.
+void disc(int16_t radius, bool filled) {
     int32_t r = radius;
     int32_t limit = r * r + r;
     int32_t width = r;  // half width of row dy
     for (int32_t dy = 0; dy <= r; ++dy) {
         int32_t outer = width;  // half width of row dy + 1; -1 beyond the disc
         while (outer >= 0 && outer * outer + (dy + 1) * (dy + 1) > limit) --outer;
-        int32_t inner = 0;
-        if (outline) inner = outer < width ? outer + 1 : width;
-        for (int32_t y = sector.centre_y - dy;; y = sector.centre_y + dy) {
-            if (inner == 0) {
+        int32_t inner = outer < width ? outer + 1 : width;
+        for (int32_t up = dy;; up = -dy) {
+            int32_t y = sector.centre_y - up;
+            sector_row(up);
+            if (filled) {
+                paint = state.fill;
                 sector_span(-width, width, y);
-            } else {
-                sector_span(-width, -inner, y);
-                sector_span(inner, width, y);
             }
-            if (y >= sector.centre_y) break;
+            paint = state.colour;
+            sector_span(-width, -inner, y);
+            sector_span(inner, width, y);
+            if (up <= 0) break;
         }
         width = outer;
     }
@@ -339,22 +345,15 @@ void radius_line(int16_t radius, int32_t cos_value, int32_t sin_value) {
 
 void circle(int16_t x, int16_t y, int16_t radius) {
     set_sector(x, y, 0, 0, true);
-    paint = state.colour;
-    disc(radius, true);
+    disc(radius, false);
 }
 
 void pieslice(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius) {
-    int32_t sweep = end - start;
-    bool full = sweep != 0 && sweep % FULL_TURN == 0;
-    sweep %= FULL_TURN;
+    int32_t sweep = (end - start) % FULL_TURN;
     if (sweep < 0) sweep += FULL_TURN;
+    bool full = sweep == 0 && end != start;
     set_sector(x, y, start, full ? start : end, full || sweep > HALF_TURN);
-    if (full || sweep != 0) {
-        paint = state.fill;
-        disc(radius, false);
-        paint = state.colour;
-        disc(radius, true);
-    }
+    if (sweep != 0 || full) disc(radius, true);
     radius_line(radius, sector.start_cos, sector.start_sin);
     radius_line(radius, sector.end_cos, sector.end_sin);
 }

@@ -1,6 +1,6 @@
 // planar-writes: the DOS planar backend (platform/dos/graphics_planes.cpp)
 // built for the host over a stand-in VGA (four planes, latches, set/reset,
-// enable set/reset, bit mask, write mode 0), drawing one test picture. It
+// enable set/reset, bit mask, write modes 0 and 3), drawing one test picture. It
 // prints how many video memory bytes the backend wrote and read and how
 // many graphics controller writes it made: a benchmark figure, not a test.
 //
@@ -58,12 +58,18 @@ uint8_t pc_peek8(uint16_t segment, uint16_t offset) {
 
 void pc_poke8(uint16_t segment, uint16_t offset, uint8_t value) {
     if (segment != SEG_VGA_GRAPHICS || offset >= PLANE_BYTES) unexpected("memory write");
-    if (vga.registers[5] != 0 || vga.registers[3] != 0) unexpected("write mode");
+    if (vga.registers[3] != 0) unexpected("rotation or function");
     ++vga.memory_writes;
     uint8_t mask = vga.registers[8];
+    uint8_t write_mode = vga.registers[5] & 3;
+    if (write_mode == 3) {
+        mask &= value;  // the byte written masks the pixels, set/reset gives the colour
+    } else if (write_mode != 0) {
+        unexpected("write mode");
+    }
     for (int p = 0; p < 4; ++p) {
         uint8_t data = value;
-        if (vga.registers[1] & (1 << p)) data = (vga.registers[0] & (1 << p)) ? 0xFF : 0x00;
+        if (write_mode == 3 || (vga.registers[1] & (1 << p))) data = (vga.registers[0] & (1 << p)) ? 0xFF : 0x00;
         vga.planes[p][offset] = static_cast<uint8_t>((data & mask) | (vga.latches[p] & ~mask));
     }
 }
@@ -71,6 +77,7 @@ void pc_poke8(uint16_t segment, uint16_t offset, uint8_t value) {
 uint16_t pc_peek16(uint16_t, uint16_t) { unexpected("BIOS data read"); }
 void pc_poke16(uint16_t, uint16_t, uint16_t) { unexpected("word write"); }
 void pc_interrupt(uint8_t, Regs&) { unexpected("interrupt"); }
+void pc_request(uint8_t, uint16_t, uint16_t, uint16_t, uint16_t, Regs*) { unexpected("interrupt"); }
 void show_message(const char*, ...) { unexpected("message"); }
 const char GRAPHICS_DRIVER_MESSAGE[] = "";
 void end_program(int16_t) { unexpected("program end"); }

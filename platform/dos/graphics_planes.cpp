@@ -1,9 +1,10 @@
 // The graphics backend on DOS: VGA planar memory at A000h in mode 12h.
-// Set/reset supplies the colour to all four planes and the bit mask picks
-// the pixels of a byte, so one byte write paints up to 8 pixels; the
-// pixels outside the mask keep the colour that the latch read loaded.
-// Write mode 0, function "replace" and all planes enabled are the BIOS's
-// settings for the mode.
+// Write mode 3: the set/reset register gives the colour for all four
+// planes, and the byte written says which of its 8 pixels take it; the
+// others keep the colour that the latch read before loaded. So one byte
+// write paints up to 8 pixels and a span needs three register writes.
+// Function "replace", no rotation, all planes enabled and a full bit mask
+// are the BIOS's settings for the mode, and write mode 0 is put back.
 #include "platform/pc.h"
 #include "platform/dos/dos.h"
 
@@ -11,46 +12,43 @@ namespace {
 
 constexpr uint16_t GRAPHICS_CONTROLLER = 0x3CE;  // index port; data at +1
 constexpr uint8_t GC_SET_RESET = 0;
-constexpr uint8_t GC_ENABLE_SET_RESET = 1;
-constexpr uint8_t GC_BIT_MASK = 8;
-constexpr uint8_t ALL_PLANES = 0x0F;
-constexpr uint8_t ALL_BITS = 0xFF;
+constexpr uint8_t GC_MODE = 5;
+constexpr uint8_t WRITE_MODE_0 = 0;
+constexpr uint8_t WRITE_MODE_3 = 3;
+constexpr uint8_t ALL_PIXELS = 0xFF;
 constexpr uint16_t BYTES_PER_ROW = 80;
-constexpr int16_t PIXELS_PER_BYTE = 8;
-constexpr uint8_t LEFTMOST_PIXEL = 0x80;
+constexpr uint16_t PIXEL_SHIFT = 3;  // 8 pixels a byte
+constexpr uint16_t PIXEL_IN_BYTE = 7;
 
 void graphics_controller(uint8_t index, uint8_t value) {
     port_out16(GRAPHICS_CONTROLLER, static_cast<uint16_t>(value << 8 | index));
 }
 
-// Pixels of `mask` in the byte at `offset` take the set/reset colour.
+// Pixels `mask` of the byte at `offset` take the colour.
 void write_masked(uint16_t offset, uint8_t mask) {
-    graphics_controller(GC_BIT_MASK, mask);
     (void)pc_peek8(SEG_VGA_GRAPHICS, offset);  // loads the latches
-    pc_poke8(SEG_VGA_GRAPHICS, offset, ALL_BITS);
+    pc_poke8(SEG_VGA_GRAPHICS, offset, mask);
 }
 
 }  // namespace
 
 void pc_graphics_span(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
     graphics_controller(GC_SET_RESET, colour);
-    graphics_controller(GC_ENABLE_SET_RESET, ALL_PLANES);
-    uint16_t offset = static_cast<uint16_t>(y * BYTES_PER_ROW + x0 / PIXELS_PER_BYTE);
-    uint16_t last = static_cast<uint16_t>(y * BYTES_PER_ROW + x1 / PIXELS_PER_BYTE);
-    uint8_t first_mask = static_cast<uint8_t>(ALL_BITS >> (x0 % PIXELS_PER_BYTE));
-    uint8_t last_mask = static_cast<uint8_t>(ALL_BITS << (PIXELS_PER_BYTE - 1 - x1 % PIXELS_PER_BYTE));
+    graphics_controller(GC_MODE, WRITE_MODE_3);
+    uint16_t row = static_cast<uint16_t>(y * BYTES_PER_ROW);
+    uint16_t offset = static_cast<uint16_t>(row + (static_cast<uint16_t>(x0) >> PIXEL_SHIFT));
+    uint16_t last = static_cast<uint16_t>(row + (static_cast<uint16_t>(x1) >> PIXEL_SHIFT));
+    uint8_t first_mask = static_cast<uint8_t>(ALL_PIXELS >> (x0 & PIXEL_IN_BYTE));
+    uint8_t last_mask = static_cast<uint8_t>(ALL_PIXELS << (PIXEL_IN_BYTE - (x1 & PIXEL_IN_BYTE)));
     if (offset == last) {
         write_masked(offset, first_mask & last_mask);
     } else {
         write_masked(offset, first_mask);
-        // Whole bytes: every bit comes from set/reset, no latch read needed.
-        graphics_controller(GC_BIT_MASK, ALL_BITS);
-        for (++offset; offset < last; ++offset) pc_poke8(SEG_VGA_GRAPHICS, offset, ALL_BITS);
+        // Whole bytes: every pixel changes, so the latches do not matter.
+        while (++offset != last) pc_poke8(SEG_VGA_GRAPHICS, offset, ALL_PIXELS);
         write_masked(last, last_mask);
     }
-    // Back to the BIOS's settings, for its own writes.
-    graphics_controller(GC_BIT_MASK, ALL_BITS);
-    graphics_controller(GC_ENABLE_SET_RESET, 0);
+    graphics_controller(GC_MODE, WRITE_MODE_0);
 }
 
 void pc_graphics_pixel(int16_t x, int16_t y, uint8_t colour) { pc_graphics_span(x, x, y, colour); }
