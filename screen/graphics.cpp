@@ -22,46 +22,42 @@ constexpr int16_t CGAHI = 4;
 constexpr int16_t EGAHI = 1;
 constexpr int16_t MCGAHI = 5;
 
-// INT 10h AX=1A00h; 0 where the BIOS does not know the request.
-uint8_t display_combination() {
-    Regs r = pc_regs();
-    r.ah = VIDEO_DISPLAY_COMBINATION;
-    r.al = DISPLAY_COMBINATION_GET;
-    pc_interrupt(INT_VIDEO, r);
-    return r.al == DISPLAY_COMBINATION_SUPPORTED ? r.bl : 0;
-}
+constexpr int16_t EGAMONOHI = 3;
 
-// INT 10h AH=12h BL=10h: an EGA answers with its memory size in BL.
-bool ega_present(bool& mono, bool& memory_64k) {
-    Regs r = pc_regs();
-    r.ah = VIDEO_SPECIAL;
-    r.bl = SPECIAL_EGA_INFORMATION;
-    pc_interrupt(INT_VIDEO, r);
-    if (r.bl == SPECIAL_EGA_INFORMATION) return false;
-    mono = r.bh != 0;
-    memory_64k = r.bl == 0;
-    return true;
-}
+// Display combination codes and the driver and mode they stand for.
+struct DisplayDriver {
+    uint8_t display;
+    int8_t driver;
+    int8_t mode;
+};
+constexpr DisplayDriver DISPLAY_DRIVERS[] = {
+    {DISPLAY_VGA_COLOUR, VGA, VGAHI},   {DISPLAY_VGA_MONO, VGA, VGAHI},        {DISPLAY_MCGA_COLOUR, MCGA, MCGAHI},
+    {DISPLAY_MCGA_MONO, MCGA, MCGAHI}, {DISPLAY_EGA_COLOUR, EGA, EGAHI},      {DISPLAY_EGA_MONO, EGAMONO, EGAMONOHI},
+    {DISPLAY_CGA, CGA, CGAHI},
+};
 
 }  // namespace
 
 void detectgraph(int16_t* driver, int16_t* mode) {
     *mode = 0;
-    switch (display_combination()) {
-    case DISPLAY_VGA_COLOUR:
-    case DISPLAY_VGA_MONO: *driver = VGA; *mode = VGAHI; return;
-    case DISPLAY_MCGA_COLOUR:
-    case DISPLAY_MCGA_MONO: *driver = MCGA; *mode = MCGAHI; return;
-    case DISPLAY_EGA_COLOUR: *driver = EGA; *mode = EGAHI; return;
-    case DISPLAY_EGA_MONO: *driver = EGAMONO; *mode = 3; return;
-    case DISPLAY_CGA: *driver = CGA; *mode = CGAHI; return;
-    default: break;
+    Regs r;
+    // INT 10h AX=1A00h: VGA and MCGA BIOSes answer AL=1Ah and the display in BL.
+    pc_request(INT_VIDEO, VIDEO_DISPLAY_COMBINATION << 8 | DISPLAY_COMBINATION_GET, 0, 0, 0, &r);
+    if (r.al == DISPLAY_COMBINATION_SUPPORTED) {
+        for (const DisplayDriver& d : DISPLAY_DRIVERS) {
+            if (d.display == r.bl) {
+                *driver = d.driver;
+                *mode = d.mode;
+                return;
+            }
+        }
     }
-    bool mono = false;
-    bool memory_64k = false;
-    if (ega_present(mono, memory_64k)) {
-        *driver = mono ? EGAMONO : (memory_64k ? EGA64 : EGA);
-        *mode = mono ? 3 : EGAHI;
+    // INT 10h AH=12h BL=10h: an EGA answers with its memory size in BL.
+    pc_request(INT_VIDEO, VIDEO_SPECIAL << 8, SPECIAL_EGA_INFORMATION, 0, 0, &r);
+    if (r.bl != SPECIAL_EGA_INFORMATION) {
+        bool mono = r.bh != 0;
+        *driver = mono ? EGAMONO : (r.bl == 0 ? EGA64 : EGA);
+        *mode = mono ? EGAMONOHI : EGAHI;
         return;
     }
     // No EGA BIOS: the equipment word tells colour from monochrome.
@@ -158,49 +154,47 @@ void span(int32_t x0, int32_t x1, int32_t y) {
     if (x0 < 0) x0 = 0;
     if (x1 > MAX_X) x1 = MAX_X;
     if (x0 > x1) return;
-    if (x0 == x1) pc_graphics_pixel(static_cast<int16_t>(x0), static_cast<int16_t>(y), paint);
-    else pc_graphics_span(static_cast<int16_t>(x0), static_cast<int16_t>(x1), static_cast<int16_t>(y), paint);
+    pc_graphics_span(static_cast<int16_t>(x0), static_cast<int16_t>(x1), static_cast<int16_t>(y), paint);
 }
 
 }  // namespace
 
-// Bresenham from left to right; the pixels of one row go out as one span.
+// Bresenham, both end points; a horizontal line goes out as one span.
 void line(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     paint = state.colour;
-    if (x0 > x1) {
-        int16_t t = x0;
-        x0 = x1;
-        x1 = t;
-        t = y0;
-        y0 = y1;
-        y1 = t;
+    if (y0 == y1) {
+        span(x0 < x1 ? x0 : x1, x0 < x1 ? x1 : x0, y0);
+        return;
     }
     int32_t dx = x1 - x0;
-    int32_t step_y = 1;
+    int32_t step_x = 1;
+    if (dx < 0) {
+        dx = -dx;
+        step_x = -1;
+    }
     int32_t dy = y0 - y1;  // minus the height
+    int32_t step_y = -1;
     if (dy > 0) {
-        step_y = -1;
         dy = -dy;
+    } else {
+        step_y = 1;
     }
     int32_t error = dx + dy;
     int32_t x = x0;
     int32_t y = y0;
-    int32_t run = x0;
-    while (x != x1 || y != y1) {
+    for (;;) {
+        span(x, x, y);
+        if (x == x1 && y == y1) return;
         int32_t twice = 2 * error;
-        int32_t last_x = x;
         if (twice >= dy) {
             error += dy;
-            ++x;
+            x += step_x;
         }
         if (twice <= dx) {
             error += dx;
-            span(run, last_x, y);
             y += step_y;
-            run = x;
         }
     }
-    span(run, x, y);
 }
 
 void rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -270,7 +264,15 @@ struct Interval {
 Interval row_parts[2];
 
 void set_sector(int16_t x, int16_t y, int32_t start, int32_t end, bool wide) {
-    sector = Sector{x, y, sine(start + QUARTER_TURN), sine(start), sine(end + QUARTER_TURN), sine(end), wide};
+    sector.centre_x = x;
+    sector.centre_y = y;
+    int32_t* direction = &sector.start_cos;
+    for (int i = 0; i < 2; ++i) {
+        *direction++ = sine(start + QUARTER_TURN);
+        *direction++ = sine(start);
+        start = end;
+    }
+    sector.wide = wide;
 }
 
 int32_t floor_div(int32_t n, int32_t d) {  // d > 0
@@ -279,14 +281,15 @@ int32_t floor_div(int32_t n, int32_t d) {  // d > 0
 
 // Narrows `part` to the x with m * x <= c.
 void keep_below(int32_t m, int32_t c, Interval& part) {
+    if (m == 0) {
+        if (c < 0) part.high = part.low - 1;
+        return;
+    }
+    int32_t limit = floor_div(c, m > 0 ? m : -m);
     if (m > 0) {
-        int32_t limit = floor_div(c, m);
         if (limit < part.high) part.high = limit;
-    } else if (m < 0) {
-        int32_t limit = -floor_div(c, -m);
-        if (limit > part.low) part.low = limit;
-    } else if (c < 0) {
-        part.high = part.low - 1;
+    } else if (-limit > part.low) {
+        part.low = -limit;
     }
 }
 

@@ -40,9 +40,8 @@ constexpr int16_t BLUE_BOTTOM = 379;
 const char NO_DRIVER_DIRECTORY[] = "";  // the driver is built in
 
 uint8_t dos_console(uint8_t function) {
-    Regs r = pc_regs();
-    r.ah = function;
-    pc_interrupt(INT_DOS, r);
+    Regs r;
+    pc_request(INT_DOS, static_cast<uint16_t>(function << 8), 0, 0, 0, &r);
     return r.al;
 }
 

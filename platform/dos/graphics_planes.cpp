@@ -24,29 +24,21 @@ void graphics_controller(uint8_t index, uint8_t value) {
     port_out16(GRAPHICS_CONTROLLER, static_cast<uint16_t>(value << 8 | index));
 }
 
-// Pixels `mask` of the byte at `offset` take the colour.
-void write_masked(uint16_t offset, uint8_t mask) {
-    (void)pc_peek8(SEG_VGA_GRAPHICS, offset);  // loads the latches
-    pc_poke8(SEG_VGA_GRAPHICS, offset, mask);
-}
-
 }  // namespace
 
 void pc_graphics_span(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
     graphics_controller(GC_SET_RESET, colour);
     graphics_controller(GC_MODE, WRITE_MODE_3);
     uint16_t row = static_cast<uint16_t>(y * BYTES_PER_ROW);
-    uint16_t offset = static_cast<uint16_t>(row + (static_cast<uint16_t>(x0) >> PIXEL_SHIFT));
+    uint16_t first = static_cast<uint16_t>(row + (static_cast<uint16_t>(x0) >> PIXEL_SHIFT));
     uint16_t last = static_cast<uint16_t>(row + (static_cast<uint16_t>(x1) >> PIXEL_SHIFT));
-    uint8_t first_mask = static_cast<uint8_t>(ALL_PIXELS >> (x0 & PIXEL_IN_BYTE));
-    uint8_t last_mask = static_cast<uint8_t>(ALL_PIXELS << (PIXEL_IN_BYTE - (x1 & PIXEL_IN_BYTE)));
-    if (offset == last) {
-        write_masked(offset, first_mask & last_mask);
-    } else {
-        write_masked(offset, first_mask);
-        // Whole bytes: every pixel changes, so the latches do not matter.
-        while (++offset != last) pc_poke8(SEG_VGA_GRAPHICS, offset, ALL_PIXELS);
-        write_masked(last, last_mask);
+    for (uint16_t offset = first;; ++offset) {
+        uint8_t mask = ALL_PIXELS;
+        if (offset == first) mask = static_cast<uint8_t>(ALL_PIXELS >> (x0 & PIXEL_IN_BYTE));
+        if (offset == last) mask &= static_cast<uint8_t>(ALL_PIXELS << (PIXEL_IN_BYTE - (x1 & PIXEL_IN_BYTE)));
+        (void)pc_peek8(SEG_VGA_GRAPHICS, offset);  // the latches keep the pixels outside the mask
+        pc_poke8(SEG_VGA_GRAPHICS, offset, mask);
+        if (offset == last) break;
     }
     graphics_controller(GC_MODE, WRITE_MODE_0);
 }

@@ -7,7 +7,7 @@
 //   PICBENCH K M
 //
 // The BIOS version is the graphics layer compiled a second time into a
-// namespace of its own, with its two backend calls renamed to the BIOS
+// namespace of its own, with its backend call renamed to the BIOS
 // pixel loop below; so both versions draw exactly the same pixels. A third
 // copy drops its spans, for the time the layer itself takes (K pictures).
 #include <stdint.h>
@@ -35,12 +35,10 @@ void bios_span(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
     }
 }
 
-void bios_pixel(int16_t x, int16_t y, uint8_t colour) { bios_span(x, x, y, colour); }
 
 // For the share of the layer itself: spans computed and dropped.
 volatile int16_t dropped_x;  // keeps the layer's work from being optimised away
 void no_span(int16_t x0, int16_t x1, int16_t, uint8_t) { dropped_x = static_cast<int16_t>(x0 + x1); }
-void no_pixel(int16_t x, int16_t, uint8_t) { dropped_x = x; }
 
 uint32_t ticks() {
     return pc_peek16(SEG_BIOS_DATA, BDA_TIMER_TICKS) |
@@ -64,25 +62,21 @@ int16_t parse_count(const char* text) {
 }  // namespace
 
 #define pc_graphics_span bios_span
-#define pc_graphics_pixel bios_pixel
 #define registerfarbgidriver bios_registerfarbgidriver  // its argument's type would find the global one too
 namespace through_bios {
 #include "screen/graphics.cpp"
 #include "screen/test_image.cpp"
 }  // namespace through_bios
 #undef pc_graphics_span
-#undef pc_graphics_pixel
 #undef registerfarbgidriver
 
 #define pc_graphics_span no_span
-#define pc_graphics_pixel no_pixel
 #define registerfarbgidriver no_registerfarbgidriver
 namespace layer_only {
 #include "screen/graphics.cpp"
 #include "screen/test_image.cpp"
 }  // namespace layer_only
 #undef pc_graphics_span
-#undef pc_graphics_pixel
 #undef registerfarbgidriver
 
 int program_main(int argc, char** argv) {
