@@ -100,12 +100,9 @@ void set_mode(uint8_t mode) { pc_request(INT_VIDEO, static_cast<uint16_t>(VIDEO_
 
 }  // namespace
 
-int16_t registerfarbgidriver(const GraphicsDriver& driver) {
-    int16_t adapter = 0;
-    int16_t mode = 0;
-    detectgraph(&adapter, &mode);
-    return adapter == VGA || adapter == MCGA ? driver.code : GRAPHICS_NOT_DETECTED;
-}
+// The driver is part of the layer: there is nothing to load, so nothing can
+// fail here. Which adapter it may draw on is detectgraph's answer.
+int16_t registerfarbgidriver(const GraphicsDriver& driver) { return driver.code; }
 
 void initgraph(int16_t* driver, int16_t* mode, const char*) {
     state.open = false;
@@ -323,10 +320,8 @@ void disc(int16_t radius, bool filled) {
         for (int32_t up = dy;; up = -dy) {
             int32_t y = sector.centre_y - up;
             sector_row(up);
-            if (filled) {
-                paint = state.fill;
-                sector_span(-width, width, y);
-            }
+            paint = state.fill;
+            if (filled) sector_span(-width, width, y);
             paint = state.colour;
             sector_span(-width, -inner, y);
             sector_span(inner, width, y);

@@ -35,9 +35,8 @@ extern const GraphicsDriver EGAVGA_DRIVER;
 // Which adapter is installed: driver code and its highest mode.
 void detectgraph(int16_t* driver, int16_t* mode);
 
-// Makes `driver` known to initgraph; its driver code, or GRAPHICS_NOT_DETECTED
-// when the adapter is neither VGA nor MCGA. On an MCGA it succeeds, so that
-// detectgraph is the one place that turns the picture down there.
+// Makes `driver` known to initgraph: its driver code. Built in, it cannot
+// fail; a negative result would mean failure.
 int16_t registerfarbgidriver(const GraphicsDriver& driver);
 
 // Switches into 640x480x16 (mode 12h), remembering the mode before. When the

@@ -112,19 +112,13 @@ TEST(GraphicsMode, InitgraphRefusesOtherDriversAndModesWithoutARequest) {
     }
 }
 
-TEST(GraphicsMode, RegisteringTheDriverFailsOnlyWithoutVgaOrMcga) {
-    struct Case {
-        sim::Adapter adapter;
-        bool registers;
-    };
-    for (Case c : {Case{sim::Adapter::VGA, true}, Case{sim::Adapter::MCGA, true}, Case{sim::Adapter::EGA, false},
-                   Case{sim::Adapter::CGA, false}, Case{sim::Adapter::MDA, false}}) {
+TEST(GraphicsMode, RegisteringTheBuiltInDriverNeedsNoRequest) {
+    for (sim::Adapter adapter : {sim::Adapter::VGA, sim::Adapter::MCGA, sim::Adapter::EGA}) {
         sim::Config config;
-        config.adapter = c.adapter;
+        config.adapter = adapter;
         sim::reset(config);
-        int16_t result = registerfarbgidriver(EGAVGA_DRIVER);
-        EXPECT_EQ(result >= 0, c.registers) << static_cast<int>(c.adapter);
-        EXPECT_TRUE(sim::requests(0x10, 0x00).empty());  // registering switches no mode
+        EXPECT_EQ(registerfarbgidriver(EGAVGA_DRIVER), 9);
+        EXPECT_TRUE(sim::machine().trace.empty());  // no detection, no mode switch
     }
 }
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "cli/messages.h"
 #include "platform/sim/sim.h"
 #include "screen/graphics.h"
 #include "screen/test_image.h"
@@ -281,21 +280,17 @@ TEST(ShowTestImage, WithoutAPictureTheNextOptionRuns) {
     EXPECT_TRUE(sim::requests(0x10, 0x00).empty());
 }
 
-TEST(ShowTestImage, WithoutAnyDriverItEndsWithTheMessage) {
-    // Unreachable through the adapter check at start-up; the command alone.
-    sim::Config config = with_output_file();
-    config.adapter = sim::Adapter::EGA;
-    sim::reset(config);
-    messages_start();
-    int status = -1;
-    try {
+TEST(ShowTestImage, OnlyAVgaGetsThePicture) {
+    // The command alone, past the adapter check at start-up.
+    for (sim::Adapter adapter : {sim::Adapter::EGA, sim::Adapter::CGA, sim::Adapter::MDA}) {
+        sim::Config config = with_output_file();
+        config.adapter = adapter;
+        sim::reset(config);
         show_test_image();
-    } catch (const sim::ProgramEnd& end) {
-        status = end.status;
+        EXPECT_EQ(sim::machine().output, "");
+        EXPECT_TRUE(sim::requests(0x10, 0x00).empty());
+        EXPECT_TRUE(console_functions().empty());
     }
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(sim::machine().output, "Grafiktreiber kann nicht initialisiert werden!");
-    EXPECT_TRUE(sim::requests(0x10, 0x00).empty());
 }
 
 }  // namespace
