@@ -180,3 +180,33 @@ TEST(BlankScreen, WithNoKeyItWaitsWithTheScreenDark) {
 }
 
 }  // namespace
+
+namespace {
+
+// The model's INT 16h beside the key read: status without taking the key,
+// and storing keys until the 15 places of the BIOS buffer are taken.
+TEST(ModelKeyboard, StatusAndStore) {
+    fresh();
+    Regs r = pc_regs();
+    r.ah = 0x01;
+    pc_interrupt(0x16, r);
+    EXPECT_TRUE(r.flags & 0x40);  // ZF: no key
+
+    for (int i = 0; i < 16; ++i) {
+        r = pc_regs();
+        r.ah = 0x05;
+        r.cx = static_cast<uint16_t>(0x1E61 + i);
+        pc_interrupt(0x16, r);
+        EXPECT_EQ(r.al, i < 15 ? 0 : 1) << i;  // the 16th does not fit
+    }
+    r = pc_regs();
+    r.ah = 0x01;
+    pc_interrupt(0x16, r);
+    EXPECT_FALSE(r.flags & 0x40);
+    EXPECT_EQ(r.ax, 0x1E61);
+    EXPECT_EQ(sim::machine().keyboard.size(), 15u);  // status took nothing
+    EXPECT_EQ(wait_key(1, 1), 0x61);
+    EXPECT_EQ(sim::machine().keyboard.front(), 0x1E62);
+}
+
+}  // namespace
