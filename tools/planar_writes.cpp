@@ -26,7 +26,7 @@ struct StandInVga {
     uint8_t latches[4] = {};
     uint8_t registers[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFF};
     uint8_t index = 0;
-    long memory_writes = 0, memory_reads = 0, controller_writes = 0;
+    long memory_writes = 0, memory_reads = 0, controller_writes = 0, pixels = 0;
 };
 StandInVga vga;
 
@@ -67,6 +67,7 @@ void pc_poke8(uint16_t segment, uint16_t offset, uint8_t value) {
     } else if (write_mode != 0) {
         unexpected("write mode");
     }
+    vga.pixels += __builtin_popcount(mask);
     for (int p = 0; p < 4; ++p) {
         uint8_t data = value;
         if (write_mode == 3 || (vga.registers[1] & (1 << p))) data = (vga.registers[0] & (1 << p)) ? 0xFF : 0x00;
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     std::printf("video memory byte writes %ld\n", vga.memory_writes);
     std::printf("video memory byte reads (latch loads) %ld\n", vga.memory_reads);
     std::printf("graphics controller writes %ld\n", vga.controller_writes);
+    std::printf("pixels painted (with overdraw) %ld\n", vga.pixels);
     std::printf("bytes in the screen %d, writes per screen byte %.2f\n", PLANE_BYTES,
                 static_cast<double>(vga.memory_writes) / PLANE_BYTES);
     if (argc > 1) {

@@ -21,6 +21,7 @@ from pathlib import Path
 from harness import State, build_dir, run_dos
 
 SCREEN_BYTES = 38400
+SCREEN_PIXELS = 640 * 480
 SIZE_LIMIT = 8192
 ENTER = 0x1C0D
 
@@ -45,7 +46,8 @@ def host_figures(build):
                        capture_output=True, check=False)
         same = planes_picture.read_bytes() == State(model_dump.read_bytes()).framebuffer()
     writes = int(re.search(r"video memory byte writes (\d+)", counts).group(1))
-    return counts, writes, same
+    pixels = int(re.search(r"pixels painted \(with overdraw\) (\d+)", counts).group(1))
+    return counts, writes, pixels, same
 
 
 def main():
@@ -62,12 +64,15 @@ def main():
     print("  pixel by pixel via INT 10h 0Ch   %6.2f  (%d pictures)" % (per_bios, bios))
     print("  ratio                            %6.1fx  (goal 20x)" % (per_bios / per_planar))
 
-    counts, writes, same = host_figures(build)
+    counts, writes, pixels, same = host_figures(build)
     print("Host, planar backend over a stand-in VGA, one picture:")
     for line in counts.splitlines():
         print("  " + line)
     print("  writes against the screen's %d bytes: %.2fx (goal within 3x)" % (SCREEN_BYTES, writes / SCREEN_BYTES))
     print("  planes hold the model's picture: %s" % ("yes" if same else "NO"))
+    final = per_bios * SCREEN_PIXELS / pixels
+    print("Ratio against the final picture's %d pixels once each through INT 10h: %.1fx" % (
+        SCREEN_PIXELS, final / per_planar))
 
     size = (build / "KROMAT.COM").stat().st_size
     print("KROMAT.COM: %d bytes (%s 8 KB, %d to spare)" % (size, "under" if size < SIZE_LIMIT else "OVER",
