@@ -4,7 +4,8 @@
 
 #include <stdint.h>
 
-constexpr int PALETTE_TABLE_SIZE = 17;  // 16 palette registers, then overscan
+#include "vga/vga_bios.h"
+
 constexpr int DEFAULT_DAC_REGISTERS = 64;
 
 // Default attribute palette: entry i is the DAC register of text colour i;

@@ -54,6 +54,9 @@ constexpr uint8_t BLINK_OFF = 0x00;
 constexpr uint8_t BLINK_ON = 0x01;
 constexpr uint8_t SPECIAL_SUPPORTED = 0x12;
 
+// A palette table: palette registers 0..15, then the overscan register.
+constexpr int PALETTE_TABLE_SIZE = 17;
+
 // ---- operations the commands use ----------------------------------------
 
 void vga_set_dac_register(int16_t reg, int16_t red, int16_t green, int16_t blue);
@@ -98,7 +101,6 @@ constexpr uint8_t WRITE_STRING_PAIRS = 0x02;
 // Sizes of the tables these services pass.
 constexpr int16_t DAC_BLOCK_READ_REGISTERS = 255;  // registers 0..254
 constexpr uint16_t DAC_BLOCK_READ_BYTES = 3 * DAC_BLOCK_READ_REGISTERS;
-constexpr uint16_t PALETTE_TABLE_BYTES = 17;  // 16 registers, then overscan
 constexpr uint16_t STATE_INFO_BYTES = 64;
 
 // Font file: a header that is skipped, then 255 glyphs of 16 lines for
@@ -114,7 +116,7 @@ constexpr int16_t FONT_FILE_NOT_OPENED = -1;
 void vga_set_palette_register(int16_t reg, int16_t value);
 uint8_t vga_get_palette_register(int16_t reg);
 uint8_t vga_get_border();
-void vga_get_all_palette_registers(uint8_t (&buffer)[PALETTE_TABLE_BYTES]);
+void vga_get_all_palette_registers(uint8_t (&buffer)[PALETTE_TABLE_SIZE]);
 // Stores each component of DAC register `reg` widened to 0..63.
 void vga_get_dac_register(int16_t reg, int16_t* red, int16_t* green, int16_t* blue);
 // Reads registers 0..254 (register 255 is left out).

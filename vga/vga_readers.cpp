@@ -8,8 +8,6 @@ namespace {
 
 constexpr uint16_t FIRST_REGISTER = 0;
 constexpr uint16_t STATE_INFO_IMPLEMENTATION = 0;
-constexpr uint8_t SWITCH_ON = 0x00;
-constexpr uint8_t SWITCH_OFF = 0x01;
 
 uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(value); }
 
@@ -50,7 +48,7 @@ uint8_t vga_get_border() {
     return r.bh;
 }
 
-void vga_get_all_palette_registers(uint8_t (&buffer)[PALETTE_TABLE_BYTES]) {
+void vga_get_all_palette_registers(uint8_t (&buffer)[PALETTE_TABLE_SIZE]) {
     Regs r = palette_regs(PALETTE_GET_ALL);
     FarAddress a = pc_near_address(buffer);
     r.es = a.segment;
@@ -81,7 +79,7 @@ void vga_video_addressing(bool enable) {
     Regs r = pc_regs();
     r.ah = VIDEO_SPECIAL;
     r.bl = SPECIAL_VIDEO_ADDRESSING;
-    r.al = enable ? SWITCH_ON : SWITCH_OFF;
+    r.al = enable ? ADDRESSING_ENABLE : ADDRESSING_DISABLE;
     pc_interrupt(INT_VIDEO, r);
 }
 

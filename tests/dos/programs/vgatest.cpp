@@ -40,7 +40,7 @@ struct {
     uint8_t guard[4];
 } dac_buffer;
 
-uint8_t palette_buffer[PALETTE_TABLE_BYTES];
+uint8_t palette_buffer[PALETTE_TABLE_SIZE];
 uint8_t state_buffer[STATE_INFO_BYTES];
 uint8_t glyphs[256 * FONT_FILE_GLYPH_HEIGHT];
 
@@ -193,7 +193,7 @@ void registers_after_setting() {
     report("set_palreg6", vga_get_palette_register(6));
     report("set_border", vga_get_border());
     vga_get_all_palette_registers(palette_buffer);
-    report_bytes("allpal", palette_buffer, PALETTE_TABLE_BYTES);
+    report_bytes("allpal", palette_buffer, PALETTE_TABLE_SIZE);
     for (uint8_t& b : dac_buffer.guard) b = GUARD;
     vga_get_dac_block(dac_buffer.table);
     report_bytes("dacblock", dac_buffer.table, DAC_BLOCK_READ_BYTES);
