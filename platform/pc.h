@@ -101,6 +101,7 @@ constexpr uint8_t VGA_SEQUENCER_CLOCKING_MODE = 0x01;
 constexpr uint8_t VGA_SEQUENCER_MAP_MASK = 0x02;
 constexpr uint8_t VGA_SEQUENCER_CHARACTER_MAP = 0x03;
 constexpr uint8_t VGA_SEQUENCER_MEMORY_MODE = 0x04;
+constexpr uint8_t VGA_GRAPHICS_SET_RESET = 0x00;
 constexpr uint8_t VGA_GRAPHICS_READ_MAP_SELECT = 0x04;
 constexpr uint8_t VGA_GRAPHICS_MODE = 0x05;
 constexpr uint8_t VGA_GRAPHICS_MISCELLANEOUS = 0x06;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr uint16_t GRAPHICS_CONTROLLER = 0x3CE;  // index port; data at +1
-constexpr uint8_t GC_SET_RESET = 0;
-constexpr uint8_t GC_MODE = 5;
 constexpr uint8_t WRITE_MODE_0 = 0;
 constexpr uint8_t WRITE_MODE_3 = 3;
 constexpr uint8_t ALL_PIXELS = 0xFF;
@@ -21,14 +18,14 @@ constexpr uint16_t PIXEL_SHIFT = 3;  // 8 pixels a byte
 constexpr uint16_t PIXEL_IN_BYTE = 7;
 
 void graphics_controller(uint8_t index, uint8_t value) {
-    port_out16(GRAPHICS_CONTROLLER, static_cast<uint16_t>(value << 8 | index));
+    port_out16(PORT_VGA_GRAPHICS_INDEX, static_cast<uint16_t>(value << 8 | index));
 }
 
 }  // namespace
 
 void pc_graphics_span(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
-    graphics_controller(GC_SET_RESET, colour);
-    graphics_controller(GC_MODE, WRITE_MODE_3);
+    graphics_controller(VGA_GRAPHICS_SET_RESET, colour);
+    graphics_controller(VGA_GRAPHICS_MODE, WRITE_MODE_3);
     uint16_t row = static_cast<uint16_t>(y * BYTES_PER_ROW);
     uint16_t first = static_cast<uint16_t>(row + (static_cast<uint16_t>(x0) >> PIXEL_SHIFT));
     uint16_t last = static_cast<uint16_t>(row + (static_cast<uint16_t>(x1) >> PIXEL_SHIFT));
@@ -40,7 +37,7 @@ void pc_graphics_span(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
         pc_poke8(SEG_VGA_GRAPHICS, offset, mask);
         if (offset == last) break;
     }
-    graphics_controller(GC_MODE, WRITE_MODE_0);
+    graphics_controller(VGA_GRAPHICS_MODE, WRITE_MODE_0);
 }
 
 void pc_graphics_pixel(int16_t x, int16_t y, uint8_t colour) { pc_graphics_span(x, x, y, colour); }
