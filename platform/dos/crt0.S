@@ -51,14 +51,17 @@ _start:
     mov     $0x4c01, %ax
     int     $0x21
 
-# pc_intcall_NN(Regs* r): loads AX..DI, BP and ES from *r, makes INT NN and
-# stores the registers and flags back. BP, DS and ES are saved around the
-# interrupt, and the direction flag is cleared afterwards, as the compiled
-# code expects.
-.macro INTCALL vector
-    .section .text.pc_intcall_\vector,"ax"
-    .globl pc_intcall_\vector
-pc_intcall_\vector:
+# pc_intcall(Regs* r, uint8_t vector): loads AX..DI, BP and ES from *r,
+# makes INT vector and stores the registers and flags back. BP, DS and ES
+# are saved around the interrupt, and the direction flag is cleared
+# afterwards, as the compiled code expects. The vector is patched into the
+# INT instruction; the jump after the patch flushes the prefetch queue.
+    .section .text.pc_intcall,"ax"
+    .globl pc_intcall
+pc_intcall:
+    movb    %dl, %cs:.Lvector
+    jmp     .Lpatched
+.Lpatched:
     pushl   %ebp
     pushl   %ebx
     pushl   %esi
@@ -76,7 +79,9 @@ pc_intcall_\vector:
     movw    10(%bx), %di
     movw    12(%bx), %bp
     movw    2(%bx), %bx
-    int     $0x\vector
+    .byte   0xCD                # INT imm8
+.Lvector:
+    .byte   0x00
     pushf
     pushl   %ebx
     movl    6(%esp), %ebx
@@ -100,9 +105,5 @@ pc_intcall_\vector:
     popl    %ebp
     cld
     retl
-.endm
 
-    INTCALL 10
-    INTCALL 16
-    INTCALL 21
     .section .note.GNU-stack,"",@progbits

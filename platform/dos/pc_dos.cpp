@@ -3,20 +3,9 @@
 #include "platform/pc.h"
 #include "platform/dos/dos.h"
 
-extern "C" {
-void pc_intcall_10(Regs* r);
-void pc_intcall_16(Regs* r);
-void pc_intcall_21(Regs* r);
-}
+extern "C" void pc_intcall(Regs* r, uint8_t vector);
 
-void pc_interrupt(uint8_t vector, Regs& r) {
-    switch (vector) {
-    case INT_VIDEO: pc_intcall_10(&r); break;
-    case INT_KEYBOARD: pc_intcall_16(&r); break;
-    case INT_DOS: pc_intcall_21(&r); break;
-    default: break;
-    }
-}
+void pc_interrupt(uint8_t vector, Regs& r) { pc_intcall(&r, vector); }
 
 uint16_t dos_data_segment() {
     uint16_t ds;
