@@ -176,6 +176,9 @@ void dos_request(Regs& r);        // INT 21h: dos_services.cpp
 // Mode set as the BIOS does it (video_text.cpp); loads the default palette
 // unless bit 3 of 40:89h is set.
 void set_video_mode(uint8_t mode);
+// The font a mode set leaves: the ROM 8x16 glyphs in block 0, character
+// height 16, block specifier 0 (video_fonts.cpp).
+void load_mode_font();
 // Loads the default DAC and palette registers (video_palette.cpp).
 void load_default_palette(uint8_t mode);
 // Teletype output of one character on page 0 (video_text.cpp).

@@ -104,6 +104,15 @@ void font_information(Regs& r) {
 
 }  // namespace
 
+void load_mode_font() {
+    install_rom_fonts();
+    Machine& m = machine();
+    m.char_height = HEIGHT_8X16;
+    m.block_specifier = 0;
+    uint32_t linear = static_cast<uint32_t>(ROM_SEGMENT) * 16u + ROM_FONT_8X16;
+    store_glyphs(0, 0, GLYPHS, HEIGHT_8X16, m.memory.data() + linear);
+}
+
 void font_request(Regs& r) {
     install_rom_fonts();
     bool recalculating = (r.al & FONT_RECALCULATE) != 0;

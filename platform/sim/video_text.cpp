@@ -95,6 +95,7 @@ void set_video_mode(uint8_t mode) {
         }
     }
     m.blink = true;
+    load_mode_font();
     if ((bda8(BDA_VIDEO_FLAGS) & BDA_VIDEO_FLAGS_NO_PALETTE_LOAD) == 0) load_default_palette(mode);
 }
 

@@ -512,6 +512,22 @@ TEST(VgaServicesFonts, RecalcSetsHeightAndRows) {
     }
 }
 
+// A mode set puts back the mode's font: height 16, 25 rows, the ROM 8x16
+// glyphs in block 0 and block specifier 0, whatever was loaded before.
+TEST(VgaServicesFonts, ModeSetPutsBackTheModeFont) {
+    fresh_machine();
+    FarAddress rom16 = vga_get_rom_font_8x16();
+    std::vector<uint8_t> rom_a = far_bytes(FarAddress{rom16.segment, static_cast<uint16_t>(rom16.offset + 'A' * 16)}, 16);
+    vga_load_rom_font_8x8(0, 1);
+    vga_set_block_specifier(1, 2);
+    ASSERT_EQ(vga_get_char_height(), 8);
+    sim::set_video_mode(0x03);
+    EXPECT_EQ(vga_get_char_height(), 16);
+    EXPECT_EQ(vga_text_rows(), 25);
+    EXPECT_EQ(sim::machine().block_specifier, 0);
+    EXPECT_EQ(std::vector<uint8_t>(sim::machine().fonts[0]['A'], sim::machine().fonts[0]['A'] + 16), rom_a);
+}
+
 // The three ROM tables are different fonts, and the 8x8 top half pointer
 // (selector 4) continues the 8x8 table at code 128.
 TEST(VgaServicesFonts, RomTablesAreDistinct) {
