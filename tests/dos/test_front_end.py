@@ -43,6 +43,9 @@ RUNS = {
     # Blinking white on blue under the cursor: the console takes 1Fh.
     "console_usage": dict(cmd="KROMAT", before=["SETMODE 3 9F"]),
     "console_ok": dict(cmd="KROMAT /D", before=["SETMODE 3"]),
+    "console_error": dict(cmd="KROMAT /S 300:0:0:0", before=["SETMODE 3"]),
+    "console_invalid": dict(cmd="KROMAT /z", before=["SETMODE 3"]),
+    "nul_device": dict(cmd="KROMAT /D > NUL", before=["SETMODE 3"]),
     "ega_no_arguments": dict(cmd="KROMAT", redirect=True, machine="ega"),
     "ega_with_arguments": dict(cmd="KROMAT /G /z", redirect=True, machine="ega", before=PROBE_BEFORE),
 }
@@ -95,6 +98,28 @@ class FrontEndInDosbox(unittest.TestCase):
         self.assertEqual(s.screen[0:6], b"o\x07k\x07 \x07")
         self.assertEqual(s.cursor, (0, 1))
         self.assertTrue(s.bda[0x89] & 0x08)  # default palette loading off
+
+    def test_error_report_leaves_the_cursor_behind_the_message(self):
+        r = self.results["console_error"]
+        self.assertEqual(r.status, 1)
+        message = "FEHLER: Farbnummer mu\u00df im Bereich 0..255 liegen!"
+        self.assertEqual(r.state.text_lines()[0], message)
+        self.assertEqual(r.state.cursor, (len(message), 0))
+
+    def test_invalid_option_message_comes_before_the_usage_on_the_console(self):
+        r = self.results["console_invalid"]
+        self.assertEqual(r.status, 1)
+        lines = r.state.text_lines()
+        self.assertEqual(lines[0], ">>> Invalid Option")
+        self.assertEqual(lines[1:3], ["", ""])
+        self.assertEqual(lines[3], "\u258c KROMAT 1.00d")
+        self.assertEqual(r.state.cursor, (0, 18))
+
+    def test_null_device_output_still_appears_on_the_screen(self):
+        r = self.results["nul_device"]
+        self.assertEqual(r.status, 0)
+        self.assertEqual(r.state.text_lines()[0], "ok")
+        self.assertEqual(r.state.cursor, (0, 1))
 
     def test_non_vga_adapter_gets_only_the_adapter_message(self):
         for name in ("ega_no_arguments", "ega_with_arguments"):
