@@ -47,6 +47,9 @@ void pc_interrupt(uint8_t vector, Regs& r);
 // many small BIOS wrappers small on DOS, where filling a register set on the
 // stack costs many bytes per call.
 void pc_request(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, Regs* out = nullptr);
+// The same for requests that take one of the program's tables in ES:DX.
+void pc_request_table(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, const void* table,
+                      Regs* out = nullptr);
 
 // A clean register set: all zero.
 inline Regs pc_regs() {

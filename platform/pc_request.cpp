@@ -9,3 +9,15 @@ void pc_request(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t 
     pc_interrupt(vector, r);
     if (out != nullptr) *out = r;
 }
+
+void pc_request_table(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, const void* table, Regs* out) {
+    Regs r = pc_regs();
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    FarAddress a = pc_near_address(table);
+    r.es = a.segment;
+    r.dx = a.offset;
+    pc_interrupt(vector, r);
+    if (out != nullptr) *out = r;
+}

@@ -18,14 +18,7 @@ void palette_request(uint8_t subfunction, uint16_t bx, uint16_t cx, uint16_t dx)
 
 // AH=10h with a table in ES:DX.
 void palette_table_request(uint8_t subfunction, uint16_t cx, const void* table) {
-    Regs r = pc_regs();
-    r.ah = VIDEO_PALETTE;
-    r.al = subfunction;
-    r.cx = cx;
-    FarAddress a = pc_near_address(table);
-    r.es = a.segment;
-    r.dx = a.offset;
-    pc_interrupt(INT_VIDEO, r);
+    pc_request_table(INT_VIDEO, word(VIDEO_PALETTE, subfunction), 0, cx, table);
 }
 
 // AH=12h with BL = subfunction and its switch in AL.

@@ -11,12 +11,9 @@ constexpr uint16_t STATE_INFO_IMPLEMENTATION = 0;
 
 uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(value); }
 
-Regs palette_regs(uint8_t subfunction) {
-    Regs r = pc_regs();
-    r.ah = VIDEO_PALETTE;
-    r.al = subfunction;
-    return r;
-}
+uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
+
+uint16_t palette_function(uint8_t subfunction) { return word(VIDEO_PALETTE, subfunction); }
 
 uint16_t text_length(const char* text) {
     uint16_t length = 0;
@@ -29,50 +26,36 @@ uint16_t text_length(const char* text) {
 // ---- palette and DAC registers ------------------------------------------
 
 void vga_set_palette_register(int16_t reg, int16_t value) {
-    Regs r = palette_regs(PALETTE_SET_REGISTER);
-    r.bl = low_byte(reg);
-    r.bh = low_byte(value);
-    pc_interrupt(INT_VIDEO, r);
+    pc_request(INT_VIDEO, palette_function(PALETTE_SET_REGISTER), word(low_byte(value), low_byte(reg)), 0, 0);
 }
 
 uint8_t vga_get_palette_register(int16_t reg) {
-    Regs r = palette_regs(PALETTE_GET_REGISTER);
-    r.bl = low_byte(reg);
-    pc_interrupt(INT_VIDEO, r);
+    Regs r;
+    pc_request(INT_VIDEO, palette_function(PALETTE_GET_REGISTER), low_byte(reg), 0, 0, &r);
     return r.bh;
 }
 
 uint8_t vga_get_border() {
-    Regs r = palette_regs(PALETTE_GET_BORDER);
-    pc_interrupt(INT_VIDEO, r);
+    Regs r;
+    pc_request(INT_VIDEO, palette_function(PALETTE_GET_BORDER), 0, 0, 0, &r);
     return r.bh;
 }
 
 void vga_get_all_palette_registers(uint8_t (&buffer)[PALETTE_TABLE_SIZE]) {
-    Regs r = palette_regs(PALETTE_GET_ALL);
-    FarAddress a = pc_near_address(buffer);
-    r.es = a.segment;
-    r.dx = a.offset;
-    pc_interrupt(INT_VIDEO, r);
+    pc_request_table(INT_VIDEO, palette_function(PALETTE_GET_ALL), 0, 0, buffer);
 }
 
 void vga_get_dac_register(int16_t reg, int16_t* red, int16_t* green, int16_t* blue) {
-    Regs r = palette_regs(PALETTE_GET_DAC);
-    r.bx = static_cast<uint16_t>(reg);
-    pc_interrupt(INT_VIDEO, r);
+    Regs r;
+    pc_request(INT_VIDEO, palette_function(PALETTE_GET_DAC), static_cast<uint16_t>(reg), 0, 0, &r);
     *red = r.dh;
     *green = r.ch;
     *blue = r.cl;
 }
 
 void vga_get_dac_block(uint8_t (&buffer)[DAC_BLOCK_READ_BYTES]) {
-    Regs r = palette_regs(PALETTE_GET_DAC_BLOCK);
-    r.bx = FIRST_REGISTER;
-    r.cx = DAC_BLOCK_READ_REGISTERS;
-    FarAddress a = pc_near_address(buffer);
-    r.es = a.segment;
-    r.dx = a.offset;
-    pc_interrupt(INT_VIDEO, r);
+    pc_request_table(INT_VIDEO, palette_function(PALETTE_GET_DAC_BLOCK), FIRST_REGISTER, DAC_BLOCK_READ_REGISTERS,
+                     buffer);
 }
 
 void vga_video_addressing(bool enable) {

@@ -35,25 +35,12 @@ void copy_far(uint8_t* to, uint16_t segment, uint16_t offset, uint16_t count) {
 }
 
 void read_dac() {
-    Regs r = pc_regs();
-    r.ah = VIDEO_PALETTE;
-    r.al = PALETTE_GET_DAC_BLOCK;
-    r.bx = 0;
-    r.cx = STATE_DAC_REGISTERS;
-    FarAddress table = pc_near_address(state + STATE_DAC_OFFSET);
-    r.es = table.segment;
-    r.dx = table.offset;
-    pc_interrupt(INT_VIDEO, r);
+    pc_request_table(INT_VIDEO, VIDEO_PALETTE << 8 | PALETTE_GET_DAC_BLOCK, 0, STATE_DAC_REGISTERS,
+                     state + STATE_DAC_OFFSET);
 }
 
 void read_palette() {
-    Regs r = pc_regs();
-    r.ah = VIDEO_PALETTE;
-    r.al = PALETTE_GET_ALL;
-    FarAddress table = pc_near_address(state + STATE_PALETTE_OFFSET);
-    r.es = table.segment;
-    r.dx = table.offset;
-    pc_interrupt(INT_VIDEO, r);
+    pc_request_table(INT_VIDEO, VIDEO_PALETTE << 8 | PALETTE_GET_ALL, 0, 0, state + STATE_PALETTE_OFFSET);
 }
 
 // The font pointer comes back in ES:BP; a BIOS that does not know the
