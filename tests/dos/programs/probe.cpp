@@ -6,19 +6,13 @@
 //
 // Exit status: 0 written, 2 the file could not be created or written.
 #include "platform/dos/dos.h"
+#include "platform/dos_file.h"
 #include "platform/pc.h"
 #include "platform/program.h"
 #include "tools/state_dump.h"
 #include "vga/vga_bios.h"
 
 namespace {
-
-constexpr uint8_t FONT_GET_INFORMATION = 0x30;  // AX=1130h
-constexpr uint8_t FONT_ROM_8X16 = 0x06;         // BH for 1130h
-
-constexpr uint8_t DOS_CREATE = 0x3C;
-constexpr uint8_t DOS_CLOSE = 0x3E;
-constexpr uint8_t DOS_WRITE = 0x40;
 
 constexpr uint8_t MODE_TEXT_LAST_COLOUR = 0x03;
 constexpr uint8_t MODE_TEXT_MONO = 0x07;
@@ -50,7 +44,7 @@ bool read_font() {
     Regs r = pc_regs();
     r.ah = VIDEO_FONT;
     r.al = FONT_GET_INFORMATION;
-    r.bh = FONT_ROM_8X16;
+    r.bh = FONT_POINTER_ROM_8X16;
     r.es = dos_data_segment();
     pc_interrupt(INT_VIDEO, r);
     if (r.es == dos_data_segment()) return false;
@@ -103,16 +97,6 @@ void read_state() {
     state[STATE_FLAGS_OFFSET] = flags;
 }
 
-bool write_bytes(int16_t handle, const uint8_t* bytes, uint16_t count) {
-    Regs r = pc_regs();
-    r.ah = DOS_WRITE;
-    r.bx = static_cast<uint16_t>(handle);
-    r.cx = count;
-    r.dx = pc_near_address(bytes).offset;
-    pc_interrupt(INT_DOS, r);
-    return !r.carry() && r.ax == count;
-}
-
 // Plane by plane through read map select, in read mode 0; both graphics
 // controller registers are put back afterwards.
 bool write_planes(int16_t handle) {
@@ -128,7 +112,7 @@ bool write_planes(int16_t handle) {
             copy_far(chunk, SEG_VGA_GRAPHICS, offset, PLANE_CHUNK);
             write_indexed(PORT_VGA_GRAPHICS_INDEX, VGA_GRAPHICS_MODE, saved_mode);
             write_indexed(PORT_VGA_GRAPHICS_INDEX, VGA_GRAPHICS_READ_MAP_SELECT, saved_map);
-            ok = write_bytes(handle, chunk, PLANE_CHUNK);
+            ok = dos_write(handle, chunk, PLANE_CHUNK);
         }
     }
     return ok;
@@ -139,20 +123,12 @@ bool write_planes(int16_t handle) {
 int program_main(int, char**) {
     read_state();
 
-    Regs r = pc_regs();
-    r.ah = DOS_CREATE;
-    r.cx = 0;  // normal attributes
-    r.dx = pc_near_address(STATE_FILE).offset;
-    pc_interrupt(INT_DOS, r);
-    if (r.carry()) return 2;
-    const int16_t handle = static_cast<int16_t>(r.ax);
+    const int16_t handle = dos_create(STATE_FILE);
+    if (handle == DOS_NO_HANDLE) return 2;
 
-    bool ok = write_bytes(handle, state, STATE_BASE_SIZE);
+    bool ok = dos_write(handle, state, STATE_BASE_SIZE);
     if (ok && (state[STATE_FLAGS_OFFSET] & STATE_FLAG_PLANES) != 0) ok = write_planes(handle);
 
-    r = pc_regs();
-    r.ah = DOS_CLOSE;
-    r.bx = static_cast<uint16_t>(handle);
-    pc_interrupt(INT_DOS, r);
+    dos_close(handle);
     return ok ? 0 : 2;
 }
