@@ -6,33 +6,18 @@
 // Exit status: 0 all stored, 1 a word is not hex or the buffer was full.
 #include "platform/pc.h"
 #include "platform/program.h"
+#include "tests/dos/support/hex_argument.h"
 
 namespace {
 
 constexpr uint8_t KEYBOARD_STORE = 0x05;  // INT 16h AH=05h, key word in CX
 constexpr uint8_t STORE_BUFFER_FULL = 0x01;
 
-// The value of a hex word of 1 to 4 digits, or -1.
-int32_t parse_hex(const char* text) {
-    int32_t value = 0;
-    int digits = 0;
-    for (; *text != '\0'; ++text, ++digits) {
-        const char c = *text;
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return -1;
-        value = value * 16 + digit;
-    }
-    return digits >= 1 && digits <= 4 ? value : -1;
-}
-
 }  // namespace
 
 int program_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const int32_t key = parse_hex(argv[i]);
+        const int32_t key = parse_hex_argument(argv[i], 4, false);
         if (key < 0) return 1;
         Regs r = pc_regs();
         r.ah = KEYBOARD_STORE;

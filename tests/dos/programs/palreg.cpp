@@ -6,32 +6,13 @@
 // Exit status: 0 done, 1 wrong arguments.
 #include "platform/pc.h"
 #include "platform/program.h"
+#include "tests/dos/support/hex_argument.h"
 #include "vga/vga_bios.h"
-
-namespace {
-
-// The value of a hex byte of 1 or 2 digits, or -1.
-int16_t parse_hex_byte(const char* text) {
-    int16_t value = 0;
-    int digits = 0;
-    for (; *text != '\0'; ++text, ++digits) {
-        const char c = *text;
-        int16_t digit;
-        if (c >= '0' && c <= '9') digit = static_cast<int16_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<int16_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<int16_t>(c - 'A' + 10);
-        else return -1;
-        value = static_cast<int16_t>(value * 16 + digit);
-    }
-    return digits >= 1 && digits <= 2 ? value : -1;
-}
-
-}  // namespace
 
 int program_main(int argc, char** argv) {
     if (argc != 3) return 1;
-    const int16_t reg = parse_hex_byte(argv[1]);
-    const int16_t value = parse_hex_byte(argv[2]);
+    const int32_t reg = parse_hex_argument(argv[1], 2, false);
+    const int32_t value = parse_hex_argument(argv[2], 2, false);
     if (reg < 0 || value < 0) return 1;
     Regs r = pc_regs();
     r.ah = VIDEO_PALETTE;

@@ -8,34 +8,13 @@
 // Exit status: 0 done, 1 a missing or bad argument.
 #include "platform/pc.h"
 #include "platform/program.h"
+#include "tests/dos/support/hex_argument.h"
 #include "vga/vga_bios.h"
-
-namespace {
-
-// The value of a hex byte (mode or attribute) of 1 or 2 digits with an optional 'h', or -1.
-int16_t parse_hex_byte(const char* text) {
-    int16_t value = 0;
-    int digits = 0;
-    for (; *text != '\0'; ++text) {
-        const char c = *text;
-        if ((c == 'h' || c == 'H') && text[1] == '\0' && digits > 0) break;
-        int16_t digit;
-        if (c >= '0' && c <= '9') digit = static_cast<int16_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<int16_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<int16_t>(c - 'A' + 10);
-        else return -1;
-        value = static_cast<int16_t>(value * 16 + digit);
-        ++digits;
-    }
-    return digits >= 1 && digits <= 2 ? value : -1;
-}
-
-}  // namespace
 
 int program_main(int argc, char** argv) {
     if (argc != 2 && argc != 3) return 1;
-    const int16_t mode = parse_hex_byte(argv[1]);
-    const int16_t attribute = argc == 3 ? parse_hex_byte(argv[2]) : 0;
+    const int32_t mode = parse_hex_argument(argv[1], 2, true);
+    const int32_t attribute = argc == 3 ? parse_hex_argument(argv[2], 2, true) : 0;
     if (mode < 0 || attribute < 0) return 1;
     Regs r = pc_regs();
     r.ah = VIDEO_SET_MODE;
