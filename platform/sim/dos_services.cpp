@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint16_t STDIN_HANDLE = 0;
 constexpr uint16_t STDOUT_HANDLE = 1;
-constexpr uint16_t DEVICE_INFO_IS_DEVICE = 0x0080;
 constexpr uint16_t DEVICE_INFO_CONSOLE = 0x0083;  // device, console in and out
 constexpr uint16_t DEVICE_INFO_NUL = 0x0084;
 constexpr uint16_t ERROR_FILE_NOT_FOUND = 2;
@@ -131,7 +130,6 @@ void dos_request(Regs& r) {
             if (redirected) r.dx = 0x0000;
             else if (r.bx == STDOUT_HANDLE && m.config.output == Output::NUL_DEVICE) r.dx = DEVICE_INFO_NUL;
             else r.dx = DEVICE_INFO_CONSOLE;
-            (void)DEVICE_INFO_IS_DEVICE;
         } else {
             fail(r, ERROR_INVALID_HANDLE);
         }

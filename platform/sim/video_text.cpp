@@ -8,12 +8,9 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t MODE_TEXT_COLOUR = 0x03;
 constexpr uint8_t MODE_TEXT_MONO = 0x07;
 constexpr uint8_t MODE_GRAPHICS_640X480 = 0x12;
 constexpr uint8_t BLANK_ATTRIBUTE = 0x07;
-
-bool is_text_mode(uint8_t mode) { return mode <= MODE_TEXT_COLOUR || mode == MODE_TEXT_MONO; }
 
 uint16_t text_segment() { return bda8(BDA_VIDEO_MODE) == MODE_TEXT_MONO ? 0xB000 : SEG_COLOUR_TEXT; }
 
@@ -175,8 +172,6 @@ void video_request(Regs& r) {
         break;
     default: break;
     }
-    (void)m;
-    (void)is_text_mode;
 }
 
 }  // namespace sim
