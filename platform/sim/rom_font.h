@@ -1,5 +1,5 @@
 // The model's ROM 8x16 font: code page 437 glyphs from a VGA-style console
-// font, generated at build time (tools/font/rom_font.cmake) into the build
+// font, generated at build time (host/font/rom_font.cmake) into the build
 // directory.
 #pragma once
 

@@ -4,7 +4,8 @@ the screen in the attribute found under the cursor, and the VGA check."""
 
 import unittest
 
-from harness import State, run_many
+from kromat.dosbox import run_many
+from kromat.state import State
 
 # Every line end LF CR reaches a file as CR LF CR (text-mode stream).
 USAGE = (

@@ -5,7 +5,8 @@ Hercules machines whose BIOS keeps no rows field."""
 
 import unittest
 
-from harness import State, run_many
+from kromat.dosbox import run_many
+from kromat.state import State
 
 VALUE_ERROR = b"FEHLER: Farbwert mu\xe1 im Bereich 0..63 liegen!"
 FILE_ERROR = b"FEHLER: Datei nicht gefunden!"

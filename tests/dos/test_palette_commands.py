@@ -12,7 +12,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import build_dir, run_many, State
+from kromat.build import build_dir
+from kromat.dosbox import run_many
+from kromat.state import State
 
 DATA = Path(__file__).resolve().parent.parent / "data"
 PALETTE_FILES = ["pal_def.dat", "pal_rnbw.dat", "pal_long.dat", "pal_shrt.dat", "pal_none.dat"]

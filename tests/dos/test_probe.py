@@ -5,7 +5,8 @@ the tests rely on; the harness reports exit statuses up to 255."""
 import struct
 import unittest
 
-from harness import State, run_many
+from kromat.dosbox import run_many
+from kromat.state import State
 
 DOTS = [(0, 0, 5), (9, 1, 8), (639, 479, 15), (100, 200, 3), (101, 200, 12), (320, 240, 1)]
 PROBE_TWICE = ["PROBE", "REN STATE.BIN FIRST.BIN"]

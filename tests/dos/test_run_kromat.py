@@ -1,4 +1,4 @@
-"""tools/kromat-dosbox (what tools/run-kromat runs) with host files: a
+"""The DOSBox front end of tools/run-kromat (kromat.front_end) with host files: a
 palette file named on the command line goes into the emulated drive under
 an 8.3 name, the real KROMAT.COM loads it with /L in DOSBox, and the DAC
 that the runner reports holds the file's colours. The screen it reports
@@ -13,9 +13,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import build_dir
+from kromat.build import build_dir
 
-RUNNER = Path(__file__).resolve().parent.parent.parent / "tools" / "kromat-dosbox"
 
 # DAC register of each text colour under the default palette registers.
 DAC_OF_COLOUR = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63]
@@ -24,11 +23,12 @@ DAC_OF_COLOUR = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63]
 # entry i is red i, green 63 - i, blue 2i.
 PALETTE = bytes(v for i in range(16) for v in (i, 63 - i, 2 * i))
 
-DAC_CHANGE = re.compile(r"^\s*DAC\s+(\d+):\s*[\d, ]+->\s*(\d+),\s*(\d+),\s*(\d+)\s*$")
+DAC_CHANGE = re.compile(r"^\s*(?:colour [\d,]+ \(DAC (\d+)\)|DAC\s+(\d+)):\s*[\d, ]+->\s*(\d+),\s*(\d+),\s*(\d+)\s*$")
 
 
 def run_runner(args, folder):
-    done = subprocess.run([sys.executable, str(RUNNER)] + args, cwd=folder, capture_output=True, timeout=120,
+    done = subprocess.run([sys.executable, "-m", "kromat.front_end"] + args, cwd=folder, capture_output=True,
+                          timeout=120,
                           env=dict(os.environ, KROMAT_BUILD=str(build_dir())))
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
 
@@ -39,7 +39,7 @@ def dac_changes(text):
     for line in text.splitlines():
         m = DAC_CHANGE.match(line)
         if m:
-            changes[int(m.group(1))] = tuple(int(v) for v in m.group(2, 3, 4))
+            changes[int(m.group(1) or m.group(2))] = tuple(int(v) for v in m.group(3, 4, 5))
     return changes
 
 
@@ -112,7 +112,7 @@ class RunKromatTakesHostFiles(unittest.TestCase):
 
     def test_a_word_that_is_no_host_file_stays_as_it_is(self):
         status, out, err = self.results["missing"]
-        self.assertEqual(status, 0, err)  # the runner ran; KROMAT itself failed
+        self.assertEqual(status, 1, err)  # the runner ran; KROMAT itself failed, and its status is the runner's
         self.assertIn("KROMAT /L nothere.pal\nexit status 1", out)
 
 

@@ -9,7 +9,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import State, build_dir, run_many
+from kromat.build import build_dir
+from kromat.dosbox import run_many
+from kromat.state import State
 
 ENTER, ESCAPE, LETTER_A, F1 = 0x1C0D, 0x011B, 0x1E61, 0x3B00
 TEXT_MODE = 0x03

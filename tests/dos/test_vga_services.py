@@ -9,7 +9,7 @@ One DOSBox run in setUpClass; each test looks at one group of readings.
 import unittest
 from pathlib import Path
 
-from harness import run_dos
+from kromat.dosbox import run_dos
 
 DATA = Path(__file__).resolve().parent.parent / "data"
 FONT_FULL = (DATA / "font_full.fnt").read_bytes()

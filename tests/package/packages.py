@@ -9,13 +9,11 @@ it, the one place it is written.
 import io
 import os
 import subprocess
-import sys
 import zipfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
-sys.path.insert(0, str(ROOT / "tests" / "dos"))  # harness.py
 
 
 def _environment(name):

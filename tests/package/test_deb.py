@@ -11,7 +11,7 @@ from pathlib import Path
 
 from packages import ROOT, VERSION, deb_path, zip_members, ZIP_PATH
 
-SCHEMES = sorted(p.name for p in (ROOT / "tools" / "palette" / "schemes").iterdir() if p.is_file())
+SCHEMES = sorted(p.name for p in (ROOT / "host" / "palette" / "schemes").iterdir() if p.is_file())
 EXPECTED_FILES = {
     "./usr/bin/kromat-palette": "-rwxr-xr-x",
     "./usr/bin/kromat-sim": "-rwxr-xr-x",

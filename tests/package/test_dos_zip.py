@@ -8,7 +8,8 @@ import subprocess
 import unittest
 
 from packages import BUILD, ROOT, VERSION, ZIP_PATH, dos_lines, zip_members, zip_names
-from harness import run_many
+from kromat.dos_names import is_dos_name
+from kromat.dosbox import run_many
 
 EXPECTED_FILES = {
     "APPINFO/KROMAT.LSM",
@@ -19,7 +20,6 @@ EXPECTED_FILES = {
     "DOC/KROMAT/PALETTES/SOLAR.PAL",
     "SOURCE/KROMAT/SOURCES.ZIP",
 }
-EIGHT_THREE = re.compile(r"^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$")
 
 # The Linux Software Map fields FreeDOS reads, in the order of the format.
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author", "Maintained-by",
@@ -76,7 +76,7 @@ class Layout(unittest.TestCase):
         for name in self.package.names:
             for part in name.rstrip("/").split("/"):
                 with self.subTest(name=name):
-                    self.assertRegex(part, EIGHT_THREE)
+                    self.assertTrue(is_dos_name(part), "%r in %r is no upper-case 8.3 name" % (part, name))
 
     def test_unzip_accepts_it(self):
         done = subprocess.run(["unzip", "-tq", str(ZIP_PATH)], capture_output=True, text=True)

@@ -7,7 +7,7 @@ import subprocess
 import unittest
 
 from packages import BUILD, PACKAGES, VERSION, ZIP_PATH, architecture, deb_path, dos_lines, zip_members
-from harness import run_dos
+from kromat.dosbox import run_dos
 
 
 class OneVersion(unittest.TestCase):

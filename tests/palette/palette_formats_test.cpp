@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/palette/test_support.h"
-#include "tools/palette/commands.h"
-#include "tools/palette/formats.h"
-#include "tools/palette/palette.h"
+#include "host/palette/commands.h"
+#include "host/palette/formats.h"
+#include "host/palette/palette.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/sim/rom_font.h"
 #include "tests/palette/test_support.h"
-#include "tools/state_dump.h"
+#include "state/state_dump.h"
 
 namespace {
 

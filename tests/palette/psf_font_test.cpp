@@ -10,7 +10,7 @@
 #include "platform/sim/rom_font.h"
 #include "platform/sim/sim.h"
 #include "tests/palette/test_support.h"
-#include "tools/font/psf.h"
+#include "host/font/psf.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ the subset does not serve."""
 import struct
 import unittest
 
-from qemu_runner import (BIOSES, LGPL_VGABIOS, CTRL_BREAK, CTRL_C, END_KEY_WAIT, END_WATCHDOG, QemuError, Step, run_line,
+from kromat.qemu import (BIOSES, LGPL_VGABIOS, CTRL_BREAK, CTRL_C, END_KEY_WAIT, END_WATCHDOG, QemuError, Step, run_line,
                          run_many, run_qemu)
 
 LETTER_A, LETTER_B, ENTER, F1 = 0x1E61, 0x3062, 0x1C0D, 0x3B00

@@ -8,7 +8,7 @@ DOS checks in AH=0Bh and, with BREAK=ON, in every call, as MS-DOS does
 import struct
 import unittest
 
-from qemu_runner import (BIOSES, CTRL_BREAK, CTRL_C, TERMINATION_CTRL_C, TERMINATION_NORMAL, Step, run_many,
+from kromat.qemu import (BIOSES, CTRL_BREAK, CTRL_C, TERMINATION_CTRL_C, TERMINATION_NORMAL, Step, run_many,
                          run_qemu)
 
 VALUE_ERROR = b"FEHLER: Farbwert mu\xe1 im Bereich 0..63 liegen!"

@@ -12,16 +12,15 @@ says so, per BIOS and field, with the reason.
 
 import random
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-from qemu_runner import BIOSES, build_dir, run_many
+from kromat.build import build_dir
+from kromat.qemu import BIOSES, run_many
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "dos"))
-import test_palette_commands as dosbox  # noqa: E402  (the DOSBox tables and tests)
-from harness import State  # noqa: E402
+from dos import test_palette_commands as dosbox  # the DOSBox tables and tests
+from kromat.state import State
 
 FILES = dosbox.FILES
 colour_state = dosbox.colour_state

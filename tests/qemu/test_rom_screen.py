@@ -6,14 +6,12 @@ show: the adapter at the moment KROMAT waits for the key (stop at the key
 wait), with the test picture's planes against the model's framebuffer.
 """
 
-import sys
 import unittest
 from pathlib import Path
 
-from qemu_runner import BIOSES, run_many
+from kromat.qemu import BIOSES, run_many
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "dos"))
-import test_screen_tools as dosbox  # noqa: E402  (the DOSBox table and tests)
+from dos import test_screen_tools as dosbox  # the DOSBox table and tests
 
 ENTER, LETTER_A = dosbox.ENTER, dosbox.LETTER_A
 TEXT_MODE, GRAPHICS_MODE = dosbox.TEXT_MODE, dosbox.GRAPHICS_MODE

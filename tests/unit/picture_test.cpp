@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/sim/sim.h"
-#include "tools/sim_state.h"
-#include "tools/state_dump.h"
-#include "tools/state_render.h"
+#include "host/common/sim_state.h"
+#include "state/state_dump.h"
+#include "host/common/state_render.h"
 
 namespace {
 

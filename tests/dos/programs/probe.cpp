@@ -1,5 +1,5 @@
 // PROBE.COM: writes the display adapter's state to STATE.BIN in the current
-// directory (layout in tools/state_dump.h), for the emulator tests to read
+// directory (layout in state/state_dump.h), for the emulator tests to read
 // after a program has run. It reads through the BIOS and the VGA ports only
 // and puts back every register index it moves, so what it sees is what the
 // program before it left.
@@ -10,7 +10,7 @@
 #include "platform/pc.h"
 #include "platform/program.h"
 #include "tests/dos/support/vga_registers.h"
-#include "tools/state_dump.h"
+#include "state/state_dump.h"
 #include "vga/vga_bios.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/pc.h"
 #include "tests/dos/support/vga_registers.h"
 #include "tests/qemu/boot/layout.h"
-#include "tools/state_dump.h"
+#include "state/state_dump.h"
 
 using namespace layout;
 

@@ -1,5 +1,5 @@
 // What the host and the DOS subset of the qemu test image exchange. The host
-// (tests/qemu/qemu_runner.py, which writes and reads the same layouts) puts
+// (python/kromat/qemu.py, which writes and reads the same layouts) puts
 // a payload on the disk; the boot sector loads it to PAYLOAD_LINEAR. The
 // kernel answers on the debug console port with records:
 //
@@ -8,7 +8,7 @@
 //   CONS  bytes written to the console (handles 1/2 on the console, 02h, 09h, ^C)
 //   EXIT  ExitRecord: a program ended
 //   STOP  the run ended early: one byte, the EndReason, then a text
-//   STAT  the adapter state, laid out as tools/state_dump.h (planes in mode 12h)
+//   STAT  the adapter state, laid out as state/state_dump.h (planes in mode 12h)
 //   XTRA  ExtraRecord: registers, the DOS functions used, the vector table
 //   FILE  a file a program created: 13-byte name, then the contents
 //   FAIL  text: something the subset does not serve was asked for

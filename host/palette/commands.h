@@ -1,0 +1,33 @@
+// The commands of kromat-palette: convert, export and show.
+#pragma once
+
+#include <string>
+
+#include "host/palette/formats.h"
+#include "host/palette/palette.h"
+
+namespace palette {
+
+// How an input is read: as the command line gives it.
+struct ReadChoices {
+    std::string from;    // format name, empty: detect
+    std::string scheme;  // --scheme
+    std::string fill = "none";
+    std::string order;   // "pc", "terminal" or empty
+};
+
+struct Loaded {
+    PaletteFile file{};
+    Format format = Format::PAL;
+};
+
+// Any input as the 48-byte palette file; throws Error.
+Loaded load_palette(const std::string& path, const ReadChoices& choices);
+
+// The commands return the exit status and throw Error on bad input.
+int convert_command(const std::string& in, const std::string& out, const ReadChoices& choices);
+int export_command(const std::string& in, const std::string& to, const std::string& out, const std::string& name,
+                   const std::string& order, const ReadChoices& choices);
+int show_command(const std::string& in, const std::string& png, int border, const ReadChoices& choices);
+
+}  // namespace palette

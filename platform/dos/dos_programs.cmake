@@ -1,0 +1,85 @@
+# The DOS target: tiny-model .COM programs from C++ with g++ -m16, and
+# add_dos_program(), which every DOS program of the project goes through
+# (KROMAT.COM, the test and benchmark programs, the qemu tests' DOS).
+#
+# -Oz and link-time optimisation: about a fifth smaller than -Os for this
+# code, which matters with 66h/67h prefixes on nearly every instruction.
+# -malign-data=abi: tables and texts keep their own alignment instead of
+# 32-byte padding (about 150 bytes).
+# The compiler sizes its code as 32-bit code, where a 16-bit operation costs
+# the prefix; in 16-bit code it is the other way round. Measured one by one
+# on KROMAT.COM (docs/compiler-options.md):
+#   -mtune-ctrl=partial_reg_stall  16-bit moves stay 16-bit
+#   -fno-tree-forwprop             fewer 32-bit temporaries
+#   -mrtd                          a routine pops its own stack arguments;
+#                                  the assembly of pc_request (crt0.S) relies on it
+#   -fno-tree-tail-merge -fno-if-conversion -fno-shrink-wrap
+#   -fno-caller-saves -mtune=i486
+set(DOS_FLAGS
+  -m16 -march=i386 -Oz -flto -malign-data=abi -fno-jump-tables -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
+  -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
+  -fcf-protection=none -mno-sse -mno-mmx -fno-builtin -fomit-frame-pointer
+  -mregparm=3 -mpreferred-stack-boundary=2 -fno-tree-loop-distribute-patterns
+  -mtune-ctrl=partial_reg_stall -fno-tree-forwprop -mrtd -fno-if-conversion -fno-shrink-wrap
+  -fno-tree-tail-merge -fno-caller-saves -mtune=i486
+  -ffunction-sections -fdata-sections -Wall -Wextra ${KROMAT_WERROR_FLAG})
+# For measuring a compiler option's effect on the size: cmake -DKROMAT_DOS_EXTRA_FLAGS="-mtune=i486"
+set(KROMAT_DOS_EXTRA_FLAGS "" CACHE STRING "options added to the DOS compile and link, for measurements")
+separate_arguments(extra_dos_flags UNIX_COMMAND "${KROMAT_DOS_EXTRA_FLAGS}")
+list(APPEND DOS_FLAGS ${extra_dos_flags})
+set(DOS_LINK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/link.ld)
+set(DOS_PLATFORM_SOURCES
+  crt0.S
+  start.cpp
+  command_tail.cpp
+  pc_dos.cpp
+  far_memory.cpp
+  graphics_planes.cpp
+  graphics_planes.S
+)
+list(TRANSFORM DOS_PLATFORM_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+
+# Every shared source compiled once for DOS; each program links these and
+# its own entry, and the linker keeps what that program reaches.
+add_library(kromat_dos_objects OBJECT ${DOS_PLATFORM_SOURCES} ${KROMAT_SOURCES})
+set_target_properties(kromat_dos_objects PROPERTIES KROMAT_DOS_TARGET TRUE)
+target_include_directories(kromat_dos_objects PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(kromat_dos_objects PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${DOS_FLAGS}> $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+target_compile_definitions(kromat_dos_objects PRIVATE KROMAT_DOS=1)
+
+# add_dos_program(TARGET OUTPUT SOURCES source... [STANDALONE] [LINK_SCRIPT script]
+#                 [OUTPUT_DIRECTORY dir])
+# Makes OUTPUT (KROMAT.COM, PROBE.COM, kernel.bin, ...) in the build folder,
+# or in OUTPUT_DIRECTORY, from the sources and the shared DOS objects. A
+# STANDALONE program (the qemu tests' DOS) links only its own sources,
+# without link-time optimisation: much of it is reached only from its
+# assembly entry points. LINK_SCRIPT replaces the .COM layout of link.ld.
+function(add_dos_program name output)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "STANDALONE" "LINK_SCRIPT;OUTPUT_DIRECTORY" "SOURCES")
+  set(flags ${DOS_FLAGS})
+  set(objects $<TARGET_OBJECTS:kromat_dos_objects>)
+  if(arg_STANDALONE)
+    list(REMOVE_ITEM flags -flto)
+    set(objects)
+  endif()
+  set(script ${DOS_LINK_SCRIPT})
+  if(arg_LINK_SCRIPT)
+    set(script ${arg_LINK_SCRIPT})
+  endif()
+  set(directory ${CMAKE_BINARY_DIR})
+  if(arg_OUTPUT_DIRECTORY)
+    set(directory ${arg_OUTPUT_DIRECTORY})
+  endif()
+  add_executable(${name} ${arg_SOURCES} ${objects})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${flags}> $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+  target_compile_definitions(${name} PRIVATE KROMAT_DOS=1)
+  target_link_options(${name} PRIVATE ${flags} -nostdlib -static -Wl,--build-id=none
+    -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,-T,${script} -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script} SUFFIX .elf KROMAT_DOS_TARGET TRUE)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${name}> ${directory}/${output}
+    BYPRODUCTS ${directory}/${output}
+    COMMENT "Making ${output}")
+endfunction()

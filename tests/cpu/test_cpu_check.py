@@ -1,0 +1,171 @@
+"""The start-up's processor check and the interrupt gate, on an emulated x86
+in real mode.
+
+KROMAT.COM's compiled code is 386 code, so its first instructions must
+refuse an 8086 or a 286 with a one-line message and status 1. DOSBox only
+emulates 386 and later, so this runs the real KROMAT.COM image in the
+Unicorn CPU emulator instead and makes PUSHF report the flag bits 12-15 the
+way each processor does: always set on an 8086, always clear on a 286 in
+real mode, settable on a 386. On the 386 the start-up must reach the C++
+start with the upper half of ESP cleared and the bss zeroed.
+
+The compiled code relies on a clear direction flag, and a BIOS or DOS may
+return with it set: a whole command line runs here against a minimal BIOS
+and DOS that set it on every return, and no instruction of the compiled
+code may run with it set.
+"""
+
+import subprocess
+import unittest
+
+from kromat.build import build_dir
+from kromat.cpu import BASE, load_com, psp, unicorn, x86
+
+
+GARBAGE = 0xAA
+CPU_MESSAGE = b"Dieses Programm ben\x94tigt einen 386er Prozessor!\r\n"
+PUSHF = 0x9C
+HIGH_FLAGS = 0xF000
+
+
+def symbols():
+    out = subprocess.run(["nm", str(build_dir() / "kromat_dos.elf")], capture_output=True, text=True,
+                         check=True).stdout
+    return {line.split()[2]: int(line.split()[0], 16) for line in out.splitlines() if len(line.split()) == 3}
+
+
+def symbol_sizes():
+    out = subprocess.run(["nm", "-S", str(build_dir() / "kromat_dos.elf")], capture_output=True, text=True,
+                         check=True).stdout
+    return {p[3]: (int(p[0], 16), int(p[1], 16)) for p in (line.split() for line in out.splitlines()) if len(p) == 4}
+
+
+def start_up(cpu):
+    """Runs KROMAT.COM from 100h until it ends or reaches dos_start."""
+    names = symbols()
+    image = (build_dir() / "KROMAT.COM").read_bytes()
+    # Garbage all through the segment (the bss must be zeroed by the start-up),
+    # and DOS leaves the upper half of ESP undefined.
+    uc = load_com(image, bytes([GARBAGE]) * 0x100, esp=0x5A5A0000 | 0xFFFE)
+    uc.mem_write(BASE + 0x100 + len(image), bytes([GARBAGE]) * (0x10000 - 0x100 - len(image)))
+    outcome = {"text": b"", "status": None, "reached": False, "esp": None}
+    patch_pushed = [False]
+
+    def on_code(uc, address, size, _):
+        if patch_pushed[0]:
+            # The word PUSHF just stored: bits 12-15 as this processor has them.
+            sp = BASE + uc.reg_read(x86.UC_X86_REG_SP)
+            flags = int.from_bytes(uc.mem_read(sp, 2), "little")
+            if cpu == "8086":
+                flags |= HIGH_FLAGS
+            elif cpu == "286":
+                flags &= ~HIGH_FLAGS & 0xFFFF
+            uc.mem_write(sp, flags.to_bytes(2, "little"))
+            patch_pushed[0] = False
+        if address - BASE == names["dos_start"]:
+            outcome["reached"] = True
+            outcome["esp"] = uc.reg_read(x86.UC_X86_REG_ESP)
+            outcome["bss"] = bytes(uc.mem_read(BASE + names["__bss_start"], names["_end"] - names["__bss_start"]))
+            uc.emu_stop()
+            return
+        if uc.mem_read(address, 1)[0] == PUSHF:
+            patch_pushed[0] = True
+
+    def on_interrupt(uc, number, _):
+        ah = uc.reg_read(x86.UC_X86_REG_AH)
+        if number != 0x21:
+            raise AssertionError("interrupt %02Xh before the processor check ended" % number)
+        if ah == 0x09:
+            at = BASE + uc.reg_read(x86.UC_X86_REG_DX)
+            text = bytes(uc.mem_read(at, 200))
+            outcome["text"] += text[:text.index(b"$")]
+        elif ah == 0x4C:
+            outcome["status"] = uc.reg_read(x86.UC_X86_REG_AL)
+            uc.emu_stop()
+        else:
+            raise AssertionError("DOS function %02Xh before the processor check ended" % ah)
+
+    uc.hook_add(unicorn.UC_HOOK_CODE, on_code)
+    uc.hook_add(unicorn.UC_HOOK_INTR, on_interrupt)
+    uc.emu_start(BASE + 0x100, BASE + 0x10000, count=200000)
+    return outcome
+
+
+class ProcessorCheck(unittest.TestCase):
+    def test_8086_and_286_are_refused_with_one_line(self):
+        for cpu in ("8086", "286"):
+            with self.subTest(cpu):
+                outcome = start_up(cpu)
+                self.assertFalse(outcome["reached"], "went on into the 386 code")
+                self.assertEqual(outcome["text"], CPU_MESSAGE)
+                self.assertEqual(outcome["status"], 1)
+
+    def test_386_goes_on_with_clean_esp_and_zeroed_bss(self):
+        outcome = start_up("386")
+        self.assertTrue(outcome["reached"])
+        self.assertEqual(outcome["text"], b"")
+        self.assertIsNone(outcome["status"])
+        self.assertEqual(outcome["esp"], 0xFFFE - 4, "upper half of ESP not cleared (or stack moved)")
+        self.assertEqual(outcome["bss"], bytes(len(outcome["bss"])))
+
+
+DIRECTION_FLAG = 0x0400
+CARRY_FLAG = 0x0001
+
+
+def run_command_line(tail):
+    """Runs KROMAT.COM with `tail` to its end against a minimal BIOS and DOS
+    that leave the direction flag set on every return. Returns the exit
+    status and the addresses where compiled code ran with it set."""
+    image = (build_dir() / "KROMAT.COM").read_bytes()
+    gate_start, gate_size = symbol_sizes()["pc_intcall"]
+    uc = load_com(image, psp(tail))
+    uc.mem_write(0x400 + 0x4A, bytes([80, 0]))  # BIOS data area: 80 columns, 25 rows
+    uc.mem_write(0x400 + 0x84, bytes([24]))
+    state = {"status": None, "returned": False, "wrong": []}
+
+    def on_code(uc, address, size, _):
+        offset = address - BASE
+        if state["returned"] and not gate_start <= offset < gate_start + gate_size:
+            state["returned"] = False
+            if uc.reg_read(x86.UC_X86_REG_EFLAGS) & DIRECTION_FLAG:
+                state["wrong"].append(offset)
+
+    def on_interrupt(uc, number, _):
+        ax = uc.reg_read(x86.UC_X86_REG_AX)
+        ah = ax >> 8
+        flags = uc.reg_read(x86.UC_X86_REG_EFLAGS) & ~CARRY_FLAG
+        if number == 0x21 and ah == 0x4C:
+            state["status"] = ax & 0xFF
+            uc.emu_stop()
+            return
+        if number == 0x21 and ah == 0x44:
+            uc.reg_write(x86.UC_X86_REG_DX, 0x0000)  # standard output is a file
+        elif number == 0x21 and ah == 0x37:
+            uc.reg_write(x86.UC_X86_REG_AX, 0x0000)
+            uc.reg_write(x86.UC_X86_REG_DX, ord("/"))
+        elif number == 0x21 and ah == 0x40:
+            uc.reg_write(x86.UC_X86_REG_AX, uc.reg_read(x86.UC_X86_REG_CX))
+        elif number == 0x10 and ax == 0x1A00:
+            uc.reg_write(x86.UC_X86_REG_AX, 0x001A)
+            uc.reg_write(x86.UC_X86_REG_BX, 0x0008)
+        uc.reg_write(x86.UC_X86_REG_EFLAGS, flags | DIRECTION_FLAG)
+        state["returned"] = True
+
+    uc.hook_add(unicorn.UC_HOOK_CODE, on_code)
+    uc.hook_add(unicorn.UC_HOOK_INTR, on_interrupt)
+    uc.emu_start(BASE + 0x100, BASE + 0x10000, count=2000000)
+    return state["status"], state["wrong"]
+
+
+class InterruptGate(unittest.TestCase):
+    def test_the_direction_flag_is_clear_after_every_interrupt(self):
+        for tail in (b" /S 1:2:3:4 /B 5 /D /G /R /C 0 /P", b" /S 300:0:0:0", b" /z"):
+            with self.subTest(tail):
+                status, wrong = run_command_line(tail)
+                self.assertIn(status, (0, 1), "the program did not end")
+                self.assertEqual(wrong, [], "compiled code ran with DF set at these offsets")
+
+
+if __name__ == "__main__":
+    unittest.main()
