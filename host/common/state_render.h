@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "host/common/colour_bits.h"
 #include "host/common/cp437.h"
 #include "state/state_dump.h"
 
@@ -36,20 +37,16 @@ inline void check_dump(const std::vector<uint8_t>& dump) {
         throw std::runtime_error("state dump announces planes but is cut short");
 }
 
-// A 6-bit DAC component as 8 bits: 0 -> 0, 63 -> 255.
-inline uint8_t dac_to_8bit(uint8_t component) {
-    return static_cast<uint8_t>(((component & 0x3F) * 255 + 31) / 63);
-}
 
 // The RGB of attribute colour `colour` (0..15): palette register, then DAC.
 inline void colour_rgb(const std::vector<uint8_t>& dump, int colour, uint8_t out[3]) {
     const uint8_t dac_register = dump[STATE_PALETTE_OFFSET + (colour & 0x0F)] & 0x3F;
-    for (int c = 0; c < 3; ++c) out[c] = dac_to_8bit(dump[STATE_DAC_OFFSET + dac_register * 3 + c]);
+    for (int c = 0; c < 3; ++c) out[c] = colour_bits::to_8bit(dump[STATE_DAC_OFFSET + dac_register * 3 + c]);
 }
 
 inline void overscan_rgb(const std::vector<uint8_t>& dump, uint8_t out[3]) {
     const uint8_t dac_register = dump[STATE_PALETTE_OFFSET + STATE_OVERSCAN_INDEX];
-    for (int c = 0; c < 3; ++c) out[c] = dac_to_8bit(dump[STATE_DAC_OFFSET + dac_register * 3 + c]);
+    for (int c = 0; c < 3; ++c) out[c] = colour_bits::to_8bit(dump[STATE_DAC_OFFSET + dac_register * 3 + c]);
 }
 
 inline bool is_text_mode(uint8_t mode) { return mode <= 0x03 || mode == 0x07; }

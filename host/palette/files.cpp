@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/common/file_io.h"
 #include "host/palette/palette.h"
 
 namespace palette {
@@ -50,13 +51,9 @@ std::string dos_part(const std::string& text, size_t length) {
 }  // namespace
 
 std::string read_file(const std::string& path) {
-    if (std::filesystem::is_directory(path)) fail(path, "is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(path, "cannot open: " + reason());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) fail(path, "cannot read: " + reason());
-    return bytes.str();
+    std::string bytes, why;
+    if (!read_whole_file(path, bytes, why)) fail(path, why);
+    return bytes;
 }
 
 void write_file_atomically(const std::string& path, const std::string& bytes) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/colour_bits.h"
+
 namespace palette {
 
 constexpr int COLOURS = 16;
@@ -51,8 +53,8 @@ inline constexpr const char* PC_COLOUR_NAMES[COLOURS] = {
 inline constexpr int PC_TO_TERMINAL[COLOURS] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // 8-bit component to 6 bits, rounded; 6 bits to 8, so that 6 -> 8 -> 6 is exact.
-constexpr uint8_t to_6bit(int v) { return static_cast<uint8_t>((v * 63 + 127) / 255); }
-constexpr uint8_t to_8bit(int v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
+using colour_bits::to_6bit;
+using colour_bits::to_8bit;
 
 // What a file gave: colours by slot in the file's order, with `scale` the
 // full value of a component (255, or 63 for KROMAT's own palette file).

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/sim/sim.h"
+#include "host/common/file_io.h"
 #include "host/common/png_write.h"
 #include "host/common/preview.h"
 #include "host/common/sim_state.h"
@@ -76,10 +77,8 @@ int usage(const char* why) {
 }
 
 bool read_file(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string why;
+    return read_whole_file(path, bytes, why);
 }
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -75,11 +75,11 @@ TEST(StatePlanes, RoundTripKeepsEveryColourAndColumn) {
 }
 
 TEST(StateRender, DacComponentsScaleToEightBits) {
-    EXPECT_EQ(state::dac_to_8bit(0), 0);
-    EXPECT_EQ(state::dac_to_8bit(21), 85);
-    EXPECT_EQ(state::dac_to_8bit(42), 170);
-    EXPECT_EQ(state::dac_to_8bit(63), 255);
-    EXPECT_EQ(state::dac_to_8bit(0x40 | 63), 255);  // only six bits count
+    EXPECT_EQ(colour_bits::to_8bit(0), 0);
+    EXPECT_EQ(colour_bits::to_8bit(21), 85);
+    EXPECT_EQ(colour_bits::to_8bit(42), 170);
+    EXPECT_EQ(colour_bits::to_8bit(63), 255);
+    EXPECT_EQ(colour_bits::to_8bit(0x40 | 63), 255);  // only six bits count
 }
 
 TEST(StateRender, TextCellsGoThroughPaletteAndDac) {
