@@ -5,7 +5,10 @@
 // platform/sim/ on the host model.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "platform/regs_layout.h"
 
 #define PC_REG16(name, lo, hi)        \
     union {                           \
@@ -17,7 +20,7 @@
     }
 
 // Register values in and out of a software interrupt. Field order is fixed:
-// the DOS side's assembly reads it by offset.
+// the DOS side's assembly reads it by the offsets of regs_layout.h.
 struct Regs {
     PC_REG16(ax, al, ah);
     PC_REG16(bx, bl, bh);
@@ -35,6 +38,15 @@ struct Regs {
 
 #undef PC_REG16
 
+static_assert(offsetof(Regs, ax) == REGS_AX && offsetof(Regs, bx) == REGS_BX && offsetof(Regs, cx) == REGS_CX &&
+                  offsetof(Regs, dx) == REGS_DX && offsetof(Regs, si) == REGS_SI && offsetof(Regs, di) == REGS_DI &&
+                  offsetof(Regs, bp) == REGS_BP && offsetof(Regs, es) == REGS_ES &&
+                  offsetof(Regs, flags) == REGS_FLAGS && offsetof(Regs, ds) == REGS_DS && sizeof(Regs) == REGS_SIZE,
+              "the register set as the assembly gates read it (regs_layout.h)");
+static_assert(offsetof(Regs, al) == REGS_AX && offsetof(Regs, ah) == REGS_AX + 1 && offsetof(Regs, bh) == REGS_BX + 1 &&
+                  offsetof(Regs, ch) == REGS_CX + 1 && offsetof(Regs, dh) == REGS_DX + 1,
+              "byte halves: low byte first, as the processor keeps them");
+
 // Software interrupt vectors the program uses.
 constexpr uint8_t INT_VIDEO = 0x10;
 constexpr uint8_t INT_KEYBOARD = 0x16;
@@ -48,6 +60,9 @@ constexpr uint8_t INT_DOS = 0x21;
 #else
 #define PC_STACK_ARGUMENTS
 #endif
+
+// A 16-bit register from its high and low byte: AH:AL into AX, BH:BL into BX.
+constexpr uint16_t pc_word(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
 
 // Makes software interrupt `vector` with `r`; `r` holds what came back.
 void pc_interrupt(uint8_t vector, Regs& r);
@@ -74,6 +89,12 @@ struct FarAddress {
     uint16_t offset;
 };
 FarAddress pc_near_address(const void* object);
+// Points ES and `offset_register` (r.dx, r.bp or r.di) at `table`.
+inline void pc_table_address(Regs& r, uint16_t& offset_register, const void* table) {
+    const FarAddress a = pc_near_address(table);
+    r.es = a.segment;
+    offset_register = a.offset;
+}
 
 // Ctrl-C and Ctrl-Break (INT 23h). pc_break_entry() is the address to hand
 // DOS for the vector. When DOS calls it, the program's break_handler() runs

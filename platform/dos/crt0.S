@@ -5,6 +5,8 @@
 # is 386 code (32-bit operand prefixes), so the CPU is checked first with
 # 8086 instructions only.
 
+#include "platform/regs_layout.h"
+
     .code16
 
     .section .text.startup_entry,"ax"
@@ -71,21 +73,21 @@ pc_intcall:
     push    %es
     pushl   %eax
     movl    %eax, %ebx
-    movw    18(%bx), %ax
+    movw    REGS_DS(%bx), %ax
     test    %ax, %ax
     jnz     .Lforeign_ds
     mov     %ds, %ax
 .Lforeign_ds:
     push    %ax                 # DS for the request, loaded last
-    movw    14(%bx), %ax
+    movw    REGS_ES(%bx), %ax
     movw    %ax, %es
-    movw    0(%bx), %ax
-    movw    4(%bx), %cx
-    movw    6(%bx), %dx
-    movw    8(%bx), %si
-    movw    10(%bx), %di
-    movw    12(%bx), %bp
-    movw    2(%bx), %bx
+    movw    REGS_AX(%bx), %ax
+    movw    REGS_CX(%bx), %cx
+    movw    REGS_DX(%bx), %dx
+    movw    REGS_SI(%bx), %si
+    movw    REGS_DI(%bx), %di
+    movw    REGS_BP(%bx), %bp
+    movw    REGS_BX(%bx), %bx
     pop     %ds
     .byte   0xCD                # INT imm8
 .Lvector:
@@ -95,17 +97,17 @@ pc_intcall:
     pop     %ds
     pushl   %ebx
     movl    6(%esp), %ebx
-    movw    %ax, 0(%bx)
+    movw    %ax, REGS_AX(%bx)
     popl    %eax
-    movw    %ax, 2(%bx)
-    movw    %cx, 4(%bx)
-    movw    %dx, 6(%bx)
-    movw    %si, 8(%bx)
-    movw    %di, 10(%bx)
-    movw    %bp, 12(%bx)
-    movw    %es, 14(%bx)
+    movw    %ax, REGS_BX(%bx)
+    movw    %cx, REGS_CX(%bx)
+    movw    %dx, REGS_DX(%bx)
+    movw    %si, REGS_SI(%bx)
+    movw    %di, REGS_DI(%bx)
+    movw    %bp, REGS_BP(%bx)
+    movw    %es, REGS_ES(%bx)
     popw    %ax
-    movw    %ax, 16(%bx)
+    movw    %ax, REGS_FLAGS(%bx)
     popl    %eax
     pop     %es
     pop     %ds
@@ -120,7 +122,12 @@ pc_intcall:
 # pc_request(vector, ax, bx, cx, dx, out), every argument in 4 bytes on the
 # stack (PC_STACK_ARGUMENTS): a register set of AX..DX as given and all else
 # zero, through pc_intcall, copied to *out when out is not null. The C++ of
-# the same (pc_request.cpp, for the host) takes twice the bytes here.
+# the same (pc_request.cpp, for the host) takes twice the bytes here. The
+# pushes build the register set from its last word down to AX.
+#if REGS_AX != 0 || REGS_BX != 2 || REGS_CX != 4 || REGS_DX != 6 || REGS_SI != 8 || REGS_DI != 10 || \
+    REGS_BP != 12 || REGS_ES != 14 || REGS_FLAGS != 16 || REGS_DS != 18 || REGS_SIZE != 20
+#error "pc_request pushes the register set in the order of regs_layout.h"
+#endif
     .section .text.pc_request,"ax"
     .globl pc_request
 pc_request:
@@ -141,7 +148,7 @@ pc_request:
     testl   %edi, %edi
     jz      1f
     movl    %esp, %esi
-    mov     $10, %cx            # words of the register set
+    mov     $REGS_WORDS, %cx    # words of the register set
     rep movsw
 1:  addl    $20, %esp
     popl    %edi

@@ -12,6 +12,8 @@
 #   timer_stack  INT 08h, when the watchdog ends the run
 #   misc_stack   the stubs of unserved interrupts
 
+#include "platform/regs_layout.h"
+
     .code16
 
     KERNEL_SEGMENT = 0x1000
@@ -335,15 +337,15 @@ kernel_intcall:
     push    %es
     pushl   %eax
     movl    %eax, %ebx
-    movw    14(%bx), %ax
+    movw    REGS_ES(%bx), %ax
     movw    %ax, %es
-    movw    0(%bx), %ax
-    movw    4(%bx), %cx
-    movw    6(%bx), %dx
-    movw    8(%bx), %si
-    movw    10(%bx), %di
-    movw    12(%bx), %bp
-    movw    2(%bx), %bx
+    movw    REGS_AX(%bx), %ax
+    movw    REGS_CX(%bx), %cx
+    movw    REGS_DX(%bx), %dx
+    movw    REGS_SI(%bx), %si
+    movw    REGS_DI(%bx), %di
+    movw    REGS_BP(%bx), %bp
+    movw    REGS_BX(%bx), %bx
     .byte   0xCD
 .Lvector:
     .byte   0x00
@@ -352,17 +354,17 @@ kernel_intcall:
     push    %cs
     pop     %ds
     movl    6(%esp), %ebx
-    movw    %ax, 0(%bx)
+    movw    %ax, REGS_AX(%bx)
     popl    %eax
-    movw    %ax, 2(%bx)
-    movw    %cx, 4(%bx)
-    movw    %dx, 6(%bx)
-    movw    %si, 8(%bx)
-    movw    %di, 10(%bx)
-    movw    %bp, 12(%bx)
-    movw    %es, 14(%bx)
+    movw    %ax, REGS_BX(%bx)
+    movw    %cx, REGS_CX(%bx)
+    movw    %dx, REGS_DX(%bx)
+    movw    %si, REGS_SI(%bx)
+    movw    %di, REGS_DI(%bx)
+    movw    %bp, REGS_BP(%bx)
+    movw    %es, REGS_ES(%bx)
     popw    %ax
-    movw    %ax, 16(%bx)
+    movw    %ax, REGS_FLAGS(%bx)
     popl    %eax
     pop     %es
     pop     %ds
