@@ -237,5 +237,18 @@ int text_columns();
 int text_rows();
 bool text_mode();
 uint16_t page_length();
+// Display pages of the text modes (video_text.cpp): the active one (40:62h),
+// where a page's cells begin, a cell of a page, its cursor's place in the
+// BIOS data area, and scrolling.
+int active_page();
+uint16_t page_start(int page);
+uint16_t page_cell(int page, int column, int row);
+void put_page_cell(int page, int column, int row, uint8_t c, uint8_t attribute);
+uint16_t cursor_slot(int page);
+// AH=06h on a page: the window up by `lines`, 0 clears it.
+void scroll_page_up(int page, int lines, uint8_t attribute, int top, int left, int bottom, int right);
+// One line up, the new line blank in the attribute of the bottom line's
+// cell at `column` (teletype and write string at the bottom).
+void scroll_page_line(int page, int column);
 
 }  // namespace sim

@@ -59,31 +59,6 @@ constexpr uint8_t VIDEO_MEMORY_256K = 3;
 constexpr uint8_t STATIC_FUNCTIONALITY[16] = {0xFF, 0xE0, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x07,
                                               0x08, 0x02, 0xFF, 0x0E, 0x00, 0x00, 0x00, 0x00};
 
-// ---- text pages ---------------------------------------------------------
-
-
-uint16_t cell(int page, int column, int row) {
-    return static_cast<uint16_t>(page * page_length() + (row * text_columns() + column) * 2);
-}
-
-void put_cell(int page, int column, int row, uint8_t c, uint8_t attribute) {
-    pc_poke8(text_segment(), cell(page, column, row), c);
-    pc_poke8(text_segment(), static_cast<uint16_t>(cell(page, column, row) + 1), attribute);
-}
-
-// Moves the page up one line; the new bottom line is blank in the
-// attribute that the bottom line's cell at `column` had.
-void scroll_page(int page, int column) {
-    uint8_t attribute = pc_peek8(text_segment(), static_cast<uint16_t>(cell(page, column, text_rows() - 1) + 1));
-    for (int row = 0; row + 1 < text_rows(); ++row)
-        for (int x = 0; x < text_columns(); ++x)
-            put_cell(page, x, row, pc_peek8(text_segment(), cell(page, x, row + 1)),
-                     pc_peek8(text_segment(), static_cast<uint16_t>(cell(page, x, row + 1) + 1)));
-    for (int x = 0; x < text_columns(); ++x) put_cell(page, x, text_rows() - 1, ' ', attribute);
-}
-
-uint16_t cursor_slot(int page) { return static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * page); }
-
 // ---- state information --------------------------------------------------
 
 void put16(uint8_t* table, int offset, uint16_t value) {
@@ -137,7 +112,7 @@ void write_string_request(Regs& r) {
         case LINE_FEED: ++row; break;
         case CARRIAGE_RETURN: column = 0; break;
         default:
-            put_cell(page, column, row, c, attribute);
+            put_page_cell(page, column, row, c, attribute);
             if (++column >= text_columns()) {
                 column = 0;
                 ++row;
@@ -145,7 +120,7 @@ void write_string_request(Regs& r) {
             break;
         }
         if (row >= text_rows()) {
-            scroll_page(page, column);
+            scroll_page_line(page, column);
             row = text_rows() - 1;
         }
     }

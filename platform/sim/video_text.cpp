@@ -11,38 +11,12 @@ namespace {
 constexpr uint8_t BLANK_ATTRIBUTE = 0x07;
 
 constexpr uint16_t PAGE_ALIGNMENT = 0x100;
+constexpr int PAGES = 8;
 
+int page_of(const Regs& r) { return r.bh & (PAGES - 1); }
 
-// Cells of the active page: it starts at the offset in 40:4Eh.
-uint16_t cell_offset(int column, int row) {
-    return static_cast<uint16_t>(bda16(BDA_PAGE_START) + (row * text_columns() + column) * 2);
-}
-
-int page_of(const Regs& r) { return r.bh & 7; }
-uint16_t cursor_slot(int page) { return static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * page); }
-
-void put_cell(int column, int row, uint8_t c, uint8_t attribute) {
-    pc_poke8(text_segment(), cell_offset(column, row), c);
-    pc_poke8(text_segment(), static_cast<uint16_t>(cell_offset(column, row) + 1), attribute);
-}
-
-// INT 10h AH=06h: scroll the window up by `lines` (0 clears it).
-void scroll_up(int lines, uint8_t attribute, int top, int left, int bottom, int right) {
-    if (bottom >= text_rows()) bottom = text_rows() - 1;
-    if (right >= text_columns()) right = text_columns() - 1;
-    int height = bottom - top + 1;
-    if (lines == 0 || lines > height) lines = height;
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
-            int from = row + lines;
-            if (from <= bottom) {
-                uint16_t o = cell_offset(column, from);
-                put_cell(column, row, pc_peek8(text_segment(), o), pc_peek8(text_segment(), static_cast<uint16_t>(o + 1)));
-            } else {
-                put_cell(column, row, ' ', attribute);
-            }
-        }
-    }
+uint8_t cell_attribute(int page, int column, int row) {
+    return pc_peek8(text_segment(), static_cast<uint16_t>(page_cell(page, column, row) + 1));
 }
 
 void clear_graphics() {
@@ -93,6 +67,49 @@ uint16_t page_length() {
     return static_cast<uint16_t>((bytes + PAGE_ALIGNMENT - 1) / PAGE_ALIGNMENT * PAGE_ALIGNMENT);
 }
 
+int active_page() { return bda8(BDA_ACTIVE_PAGE) & (PAGES - 1); }
+
+// Pages lie a page length apart, as the BIOS lays them out (and puts the
+// active one's start into 40:4Eh).
+uint16_t page_start(int page) { return static_cast<uint16_t>(page * page_length()); }
+
+uint16_t page_cell(int page, int column, int row) {
+    return static_cast<uint16_t>(page_start(page) + (row * text_columns() + column) * 2);
+}
+
+void put_page_cell(int page, int column, int row, uint8_t c, uint8_t attribute) {
+    pc_poke8(text_segment(), page_cell(page, column, row), c);
+    pc_poke8(text_segment(), static_cast<uint16_t>(page_cell(page, column, row) + 1), attribute);
+}
+
+uint16_t cursor_slot(int page) { return static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * page); }
+
+// INT 10h AH=06h on a page: the window up by `lines` (0 clears it).
+void scroll_page_up(int page, int lines, uint8_t attribute, int top, int left, int bottom, int right) {
+    if (bottom >= text_rows()) bottom = text_rows() - 1;
+    if (right >= text_columns()) right = text_columns() - 1;
+    int height = bottom - top + 1;
+    if (lines == 0 || lines > height) lines = height;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            int from = row + lines;
+            if (from <= bottom) {
+                uint16_t o = page_cell(page, column, from);
+                put_page_cell(page, column, row, pc_peek8(text_segment(), o),
+                              pc_peek8(text_segment(), static_cast<uint16_t>(o + 1)));
+            } else {
+                put_page_cell(page, column, row, ' ', attribute);
+            }
+        }
+    }
+}
+
+// Teletype and write string at the bottom: one line up, the new line blank
+// in the attribute of the bottom line's cell at the cursor.
+void scroll_page_line(int page, int column) {
+    scroll_page_up(page, 1, cell_attribute(page, column, text_rows() - 1), 0, 0, text_rows() - 1, text_columns() - 1);
+}
+
 void set_video_mode(uint8_t mode) {
     Machine& m = machine();
     bool clear = (mode & 0x80) == 0;
@@ -115,7 +132,8 @@ void set_video_mode(uint8_t mode) {
         set_bda8(BDA_MODE_SELECT, 0x29);
         if (clear) {
             for (int row = 0; row < TEXT_ROWS; ++row)
-                for (int column = 0; column < text_columns(); ++column) put_cell(column, row, ' ', BLANK_ATTRIBUTE);
+                for (int column = 0; column < text_columns(); ++column)
+                    put_page_cell(0, column, row, ' ', BLANK_ATTRIBUTE);
         }
     }
     m.blink = true;
@@ -136,7 +154,7 @@ void teletype(uint8_t c) {
     case 0x0A: ++row; break;
     case 0x0D: column = 0; break;
     default:
-        if (text) pc_poke8(text_segment(), cell_offset(column, row), c);
+        if (text) pc_poke8(text_segment(), page_cell(active_page(), column, row), c);
         if (++column >= text_columns()) {
             column = 0;
             ++row;
@@ -146,9 +164,7 @@ void teletype(uint8_t c) {
     if (row >= text_rows() && !text) {
         row = text_rows() - 1;
     } else if (row >= text_rows()) {
-        // Teletype scrolls with the attribute of the bottom line's cell at the cursor.
-        uint8_t attribute = pc_peek8(text_segment(), static_cast<uint16_t>(cell_offset(column, text_rows() - 1) + 1));
-        scroll_up(1, attribute, 0, 0, text_rows() - 1, text_columns() - 1);
+        scroll_page_line(active_page(), column);
         row = text_rows() - 1;
     }
     set_cursor(column, row);
@@ -171,10 +187,11 @@ void video_request(Regs& r) {
         r.dh = bda8(static_cast<uint16_t>(cursor_slot(page_of(r)) + 1));
         r.cx = 0x0607;
         break;
-    case 0x06: scroll_up(r.al, r.bh, r.ch, r.cl, r.dh, r.dl); break;
+    case 0x06: scroll_page_up(active_page(), r.al, r.bh, r.ch, r.cl, r.dh, r.dl); break;
     case 0x08: {
         // The character at the cursor of page BH, in the active page's memory.
-        uint16_t o = cell_offset(bda8(cursor_slot(page_of(r))), bda8(static_cast<uint16_t>(cursor_slot(page_of(r)) + 1)));
+        const int page = page_of(r);
+        uint16_t o = page_cell(page, bda8(cursor_slot(page)), bda8(static_cast<uint16_t>(cursor_slot(page) + 1)));
         r.al = pc_peek8(text_segment(), o);
         r.ah = pc_peek8(text_segment(), static_cast<uint16_t>(o + 1));
         break;
@@ -183,7 +200,7 @@ void video_request(Regs& r) {
         for (int i = 0; i < r.cx; ++i) {
             int column = cursor_column() + i;
             if (column >= text_columns()) break;
-            put_cell(column, cursor_row(), r.al, r.bl);
+            put_page_cell(active_page(), column, cursor_row(), r.al, r.bl);
         }
         break;
     case 0x0E: teletype(r.al); break;
