@@ -26,41 +26,38 @@ uint8_t text_attribute;
 
 [[gnu::always_inline]] inline uint8_t bda(uint16_t offset) { return pc_peek8(SEG_BIOS_DATA, offset); }
 
-uint16_t with_low(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
-
 uint8_t or_default(uint8_t value, uint8_t fallback) { return value != 0 ? value : fallback; }
 
 }  // namespace
 
 void console_start() {
     Regs r;
-    pc_request(INT_VIDEO, with_low(VIDEO_READ_CHAR_ATTRIBUTE, 0), with_low(bda(BDA_ACTIVE_PAGE), 0), 0, 0, &r);
+    pc_request(INT_VIDEO, pc_word(VIDEO_READ_CHAR_ATTRIBUTE, 0), pc_word(vga_active_page(), 0), 0, 0, &r);
     text_attribute = static_cast<uint8_t>(r.ah & ~ATTRIBUTE_BLINK);
 }
 
 void console_write(const char* text) {
-    const uint16_t page = with_low(bda(BDA_ACTIVE_PAGE), 0);  // in BH
+    const uint16_t page = pc_word(vga_active_page(), 0);  // in BH
     const uint8_t mode = bda(BDA_VIDEO_MODE);
     if (mode > MODE_LAST_COLOUR_TEXT && mode != MODE_MONOCHROME_TEXT) {
         for (; *text != '\0'; ++text)
-            pc_request(INT_VIDEO, with_low(VIDEO_TELETYPE, static_cast<uint8_t>(*text)), page | TELETYPE_COLOUR, 0, 0);
+            pc_request(INT_VIDEO, pc_word(VIDEO_TELETYPE, static_cast<uint8_t>(*text)), page | TELETYPE_COLOUR, 0, 0);
         return;
     }
     const uint16_t columns = or_default(bda(BDA_TEXT_COLUMNS), DEFAULT_COLUMNS);
     const uint16_t last_row = or_default(bda(BDA_TEXT_ROWS_MINUS_ONE), DEFAULT_LAST_ROW);
     const uint16_t page_start = pc_peek16(SEG_BIOS_DATA, BDA_PAGE_START);
     const uint16_t segment = mode == MODE_MONOCHROME_TEXT ? SEG_MONOCHROME_TEXT : SEG_COLOUR_TEXT;
-    Regs cursor;
-    pc_request(INT_VIDEO, with_low(VIDEO_GET_CURSOR, 0), page, 0, 0, &cursor);
+    const TextCell cursor = vga_get_cursor();
     // A cursor found off the screen writes on its last row or column, never
     // beyond the page.
-    uint16_t column = cursor.dl < columns ? cursor.dl : static_cast<uint16_t>(columns - 1);
-    uint16_t row = cursor.dh < last_row ? cursor.dh : last_row;
+    uint16_t column = cursor.column < columns ? cursor.column : static_cast<uint16_t>(columns - 1);
+    uint16_t row = cursor.row < last_row ? cursor.row : last_row;
 
     for (; *text != '\0'; ++text) {
         const uint8_t c = static_cast<uint8_t>(*text);
         if (c == BEL) {
-            pc_request(INT_VIDEO, with_low(VIDEO_TELETYPE, BEL), page, 0, 0);
+            pc_request(INT_VIDEO, pc_word(VIDEO_TELETYPE, BEL), page, 0, 0);
         } else if (c == BS) {
             if (column > 0) --column;
         } else if (c == LF) {
@@ -69,17 +66,17 @@ void console_write(const char* text) {
             column = 0;
         } else {
             uint16_t cell = static_cast<uint16_t>(page_start + (row * columns + column) * 2);
-            pc_poke16(segment, cell, with_low(text_attribute, c));
+            pc_poke16(segment, cell, pc_word(text_attribute, c));
             if (++column >= columns) {
                 column = 0;
                 ++row;
             }
         }
         if (row > last_row) {
-            pc_request(INT_VIDEO, with_low(VIDEO_SCROLL_UP, SCROLL_ONE_LINE), with_low(text_attribute, 0), 0,
-                       with_low(static_cast<uint8_t>(last_row), static_cast<uint8_t>(columns - 1)));
+            pc_request(INT_VIDEO, pc_word(VIDEO_SCROLL_UP, SCROLL_ONE_LINE), pc_word(text_attribute, 0), 0,
+                       pc_word(static_cast<uint8_t>(last_row), static_cast<uint8_t>(columns - 1)));
             row = last_row;
         }
     }
-    pc_request(INT_VIDEO, with_low(VIDEO_SET_CURSOR, 0), page, 0, with_low(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
+    vga_set_cursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
 }

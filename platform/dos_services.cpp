@@ -22,8 +22,6 @@ constexpr uint8_t IOCTL_GET_DEVICE_INFORMATION = 0x00;
 constexpr uint16_t DEVICE_INFORMATION_IS_DEVICE = 0x0080;
 constexpr uint16_t NORMAL_ATTRIBUTES = 0;
 
-uint16_t function(uint8_t ah, uint8_t al = 0) { return static_cast<uint16_t>(ah << 8 | al); }
-
 // A handle-returning request: AX, or DOS_NO_HANDLE when the carry is set.
 int16_t handle_or_none(const Regs& r) { return r.carry() ? DOS_NO_HANDLE : static_cast<int16_t>(r.ax); }
 
@@ -37,14 +35,14 @@ uint16_t offset_of(const void* object) { return pc_near_address(object).offset; 
 
 // Up to `count` bytes; the number read, 0 at the end, -1 on an error.
 int16_t dos_read(int16_t handle, void* buffer, uint16_t count) {
-    Regs r = request(function(DOS_READ), static_cast<uint16_t>(handle), count, offset_of(buffer));
+    Regs r = request(pc_word(DOS_READ, 0), static_cast<uint16_t>(handle), count, offset_of(buffer));
     return r.carry() ? -1 : static_cast<int16_t>(r.ax);
 }
 
 }  // namespace
 
 int16_t dos_read_file(const char* name, void* buffer, uint16_t size) {
-    int16_t handle = handle_or_none(request(function(DOS_OPEN, OPEN_READ_ONLY), 0, 0, offset_of(name)));
+    int16_t handle = handle_or_none(request(pc_word(DOS_OPEN, OPEN_READ_ONLY), 0, 0, offset_of(name)));
     if (handle == DOS_NO_HANDLE) return DOS_FILE_UNREADABLE;
     uint16_t filled = 0;
     int16_t got = dos_is_device(handle) ? -1 : 1;  // -1 from here on: unreadable
@@ -57,45 +55,45 @@ int16_t dos_read_file(const char* name, void* buffer, uint16_t size) {
 }
 
 int16_t dos_create(const char* name) {
-    return handle_or_none(request(function(DOS_CREATE), 0, NORMAL_ATTRIBUTES, offset_of(name)));
+    return handle_or_none(request(pc_word(DOS_CREATE, 0), 0, NORMAL_ATTRIBUTES, offset_of(name)));
 }
 
 bool dos_write(int16_t handle, const void* bytes, uint16_t count) {
-    Regs r = request(function(DOS_WRITE), static_cast<uint16_t>(handle), count, offset_of(bytes));
+    Regs r = request(pc_word(DOS_WRITE, 0), static_cast<uint16_t>(handle), count, offset_of(bytes));
     return !r.carry() && r.ax == count;
 }
 
-void dos_close(int16_t handle) { request(function(DOS_CLOSE), static_cast<uint16_t>(handle), 0, 0); }
+void dos_close(int16_t handle) { request(pc_word(DOS_CLOSE, 0), static_cast<uint16_t>(handle), 0, 0); }
 
 bool dos_is_device(int16_t handle) {
-    Regs r = request(function(DOS_IOCTL, IOCTL_GET_DEVICE_INFORMATION), static_cast<uint16_t>(handle), 0, 0);
+    Regs r = request(pc_word(DOS_IOCTL, IOCTL_GET_DEVICE_INFORMATION), static_cast<uint16_t>(handle), 0, 0);
     return !r.carry() && (r.dx & DEVICE_INFORMATION_IS_DEVICE) != 0;
 }
 
 char dos_switch_character() {
-    Regs r = request(function(DOS_SWITCH_CHARACTER, SWITCH_CHARACTER_GET), 0, 0, 0);
+    Regs r = request(pc_word(DOS_SWITCH_CHARACTER, SWITCH_CHARACTER_GET), 0, 0, 0);
     return r.al == SWITCH_CHARACTER_UNKNOWN ? '\0' : static_cast<char>(r.dl);
 }
 
-bool dos_input_waiting() { return request(function(DOS_INPUT_STATUS), 0, 0, 0).al != 0; }
+bool dos_input_waiting() { return request(pc_word(DOS_INPUT_STATUS, 0), 0, 0, 0).al != 0; }
 
-uint8_t dos_read_character() { return request(function(DOS_READ_NO_ECHO), 0, 0, 0).al; }
+uint8_t dos_read_character() { return request(pc_word(DOS_READ_NO_ECHO, 0), 0, 0, 0).al; }
 
 FarAddress dos_get_vector(uint8_t vector) {
-    Regs r = request(function(DOS_GET_VECTOR, vector), 0, 0, 0);
+    Regs r = request(pc_word(DOS_GET_VECTOR, vector), 0, 0, 0);
     return FarAddress{r.es, r.bx};
 }
 
 [[gnu::noinline]] void dos_set_vector(uint8_t vector, FarAddress handler) {
     Regs r = pc_regs();
-    r.ax = function(DOS_SET_VECTOR, vector);
+    r.ax = pc_word(DOS_SET_VECTOR, vector);
     r.ds = handler.segment;
     r.dx = handler.offset;
     pc_interrupt(INT_DOS, r);
 }
 
 void dos_exit(uint8_t status) {
-    request(function(DOS_TERMINATE, status), 0, 0, 0);
+    request(pc_word(DOS_TERMINATE, status), 0, 0, 0);
     for (;;) {
     }
 }

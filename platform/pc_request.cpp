@@ -18,9 +18,7 @@ void pc_request_table(uint8_t vector, uint16_t ax, uint16_t bx, uint16_t cx, con
     r.ax = ax;
     r.bx = bx;
     r.cx = cx;
-    FarAddress a = pc_near_address(table);
-    r.es = a.segment;
-    r.dx = a.offset;
+    pc_table_address(r, r.dx, table);
     pc_interrupt(vector, r);
     if (out != nullptr) *out = r;
 }

@@ -6,16 +6,14 @@
 namespace {
 
 constexpr uint8_t KEYBOARD_READ = 0x00;
-constexpr uint16_t CURSOR_PAGE_BX = 0 << 8;  // BH: display page 0
 
 CursorPosition cursor_before_blanking;
 
 }  // namespace
 
 CursorPosition read_cursor() {
-    Regs r;
-    pc_request(INT_VIDEO, VIDEO_GET_CURSOR << 8, CURSOR_PAGE_BX, 0, 0, &r);
-    return CursorPosition{static_cast<int16_t>(r.dl + 1), static_cast<int16_t>(r.dh + 1)};
+    const TextCell cell = vga_get_cursor();
+    return CursorPosition{static_cast<int16_t>(cell.column + 1), static_cast<int16_t>(cell.row + 1)};
 }
 
 void place_cursor(int16_t column, int16_t row) {
@@ -24,13 +22,13 @@ void place_cursor(int16_t column, int16_t row) {
     uint16_t cell_row = static_cast<uint16_t>(row - 1);
     if (cell_column >= pc_peek16(SEG_BIOS_DATA, BDA_TEXT_COLUMNS)) return;
     if (cell_row > pc_peek8(SEG_BIOS_DATA, BDA_TEXT_ROWS_MINUS_ONE)) return;
-    pc_request(INT_VIDEO, VIDEO_SET_CURSOR << 8, CURSOR_PAGE_BX, 0, static_cast<uint16_t>(cell_row << 8 | cell_column));
+    vga_set_cursor(static_cast<uint8_t>(cell_column), static_cast<uint8_t>(cell_row));
 }
 
 int16_t wait_key(int16_t column, int16_t row) {
     place_cursor(column, row);
     Regs r;
-    pc_request(INT_KEYBOARD, KEYBOARD_READ << 8, 0, 0, 0, &r);
+    pc_request(INT_KEYBOARD, pc_word(KEYBOARD_READ, 0), 0, 0, 0, &r);
     if (r.al != 0) return r.al;
     return static_cast<int16_t>(EXTENDED_KEY_BASE + r.ah);
 }

@@ -6,7 +6,7 @@
 // Key codes above the character codes: 256 + scan code.
 constexpr int16_t EXTENDED_KEY_BASE = 256;
 
-// Cursor cell on display page 0, counted from 1.
+// Cursor cell on the active display page, counted from 1.
 struct CursorPosition {
     int16_t column;
     int16_t row;

@@ -21,7 +21,7 @@ void detectgraph(int16_t* driver, int16_t* mode) {
     *driver = GRAPHICS_NOT_DETECTED;
     *mode = 0;
     Regs r;
-    pc_request(INT_VIDEO, VIDEO_DISPLAY_COMBINATION << 8 | DISPLAY_COMBINATION_GET, 0, 0, 0, &r);
+    pc_request(INT_VIDEO, pc_word(VIDEO_DISPLAY_COMBINATION, DISPLAY_COMBINATION_GET), 0, 0, 0, &r);
     if (r.al != DISPLAY_COMBINATION_SUPPORTED) return;
     if (static_cast<uint8_t>(r.bl - DISPLAY_VGA_MONO) <= 1) {
         *driver = VGA;
@@ -55,7 +55,7 @@ GraphicsState state = {WHITE, WHITE, 0, false};
 
 uint8_t current_mode() {
     Regs r;
-    pc_request(INT_VIDEO, VIDEO_GET_MODE << 8, 0, 0, 0, &r);
+    pc_request(INT_VIDEO, pc_word(VIDEO_GET_MODE, 0), 0, 0, 0, &r);
     return r.al & MODE_NUMBER_MASK;
 }
 
@@ -63,7 +63,7 @@ uint8_t current_mode() {
 // state would not survive the mode set.
 void set_mode(uint8_t mode) {
     pc_graphics_done();
-    pc_request(INT_VIDEO, static_cast<uint16_t>(VIDEO_SET_MODE << 8 | mode), 0, 0, 0);
+    pc_request(INT_VIDEO, pc_word(VIDEO_SET_MODE, mode), 0, 0, 0);
 }
 
 }  // namespace

@@ -9,28 +9,26 @@ namespace {
 
 uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
-uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
-
 // AH=10h with AL = subfunction; most palette requests need no more.
 void palette_request(uint8_t subfunction, uint16_t bx, uint16_t cx, uint16_t dx) {
-    pc_request(INT_VIDEO, word(VIDEO_PALETTE, subfunction), bx, cx, dx);
+    pc_request(INT_VIDEO, pc_word(VIDEO_PALETTE, subfunction), bx, cx, dx);
 }
 
 // AH=10h with a table in ES:DX.
 void palette_table_request(uint8_t subfunction, uint16_t cx, const void* table) {
-    pc_request_table(INT_VIDEO, word(VIDEO_PALETTE, subfunction), 0, cx, table);
+    pc_request_table(INT_VIDEO, pc_word(VIDEO_PALETTE, subfunction), 0, cx, table);
 }
 
 // AH=12h with BL = subfunction and its switch in AL.
 void special_request(uint8_t subfunction, uint8_t al) {
-    pc_request(INT_VIDEO, word(VIDEO_SPECIAL, al), subfunction, 0, 0);
+    pc_request(INT_VIDEO, pc_word(VIDEO_SPECIAL, al), subfunction, 0, 0);
 }
 
 }  // namespace
 
 void vga_set_dac_register(int16_t reg, int16_t red, int16_t green, int16_t blue) {
-    palette_request(PALETTE_SET_DAC, static_cast<uint16_t>(reg), word(low_byte(green), low_byte(blue)),
-                    word(low_byte(red), 0));
+    palette_request(PALETTE_SET_DAC, static_cast<uint16_t>(reg), pc_word(low_byte(green), low_byte(blue)),
+                    pc_word(low_byte(red), 0));
 }
 
 void vga_set_dac_block(const uint8_t* table, int16_t count) {
@@ -39,7 +37,7 @@ void vga_set_dac_block(const uint8_t* table, int16_t count) {
 
 void vga_set_all_palette_registers(const uint8_t* table) { palette_table_request(PALETTE_SET_ALL, 0, table); }
 
-void vga_set_border(int16_t colour) { palette_request(PALETTE_SET_BORDER, word(low_byte(colour), 0), 0, 0); }
+void vga_set_border(int16_t colour) { palette_request(PALETTE_SET_BORDER, pc_word(low_byte(colour), 0), 0, 0); }
 
 void vga_sum_to_grey(int16_t first, int16_t count) {
     palette_request(PALETTE_SUM_TO_GREY, static_cast<uint16_t>(first), static_cast<uint16_t>(count), 0);

@@ -144,6 +144,14 @@ FarAddress vga_get_rom_font_8x16();
 int16_t vga_load_font_file(int16_t block, const char* name, uint8_t (&buffer)[FONT_FILE_BUFFER_BYTES]);
 
 // Text.
+// The cursor of the active page, column and row counted from 0 (AH=03h,
+// AH=02h). Placing it checks nothing: the callers know the screen.
+struct TextCell {
+    uint8_t column;
+    uint8_t row;
+};
+TextCell vga_get_cursor();
+void vga_set_cursor(uint8_t column, uint8_t row);
 // Writes `text` at (column, row) of the active page; the cursor moves past it.
 void vga_write_string(int16_t column, int16_t row, int16_t attribute, const char* text);
 // The attribute at the cursor of the active page.
@@ -151,6 +159,7 @@ uint8_t vga_read_attribute();
 void vga_get_state_info(uint8_t (&buffer)[STATE_INFO_BYTES]);
 
 // BIOS data area.
+uint8_t vga_active_page();
 uint8_t vga_text_columns();
 uint16_t vga_text_rows();
 uint16_t vga_crtc_port();

@@ -57,9 +57,7 @@ void vga_load_user_font(int16_t block, int16_t height, int16_t count, int16_t fi
     r.bh = static_cast<uint8_t>(height);
     r.cx = static_cast<uint16_t>(count);
     r.dx = static_cast<uint16_t>(first);
-    FarAddress a = pc_near_address(table);
-    r.es = a.segment;
-    r.bp = a.offset;
+    pc_table_address(r, r.bp, table);
     pc_interrupt(INT_VIDEO, r);
 }
 

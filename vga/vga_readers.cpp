@@ -11,9 +11,7 @@ constexpr uint16_t STATE_INFO_IMPLEMENTATION = 0;
 
 uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(value); }
 
-uint16_t word(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
-
-uint16_t palette_function(uint8_t subfunction) { return word(VIDEO_PALETTE, subfunction); }
+uint16_t palette_function(uint8_t subfunction) { return pc_word(VIDEO_PALETTE, subfunction); }
 
 uint16_t text_length(const char* text) {
     uint16_t length = 0;
@@ -26,7 +24,7 @@ uint16_t text_length(const char* text) {
 // ---- palette and DAC registers ------------------------------------------
 
 void vga_set_palette_register(int16_t reg, int16_t value) {
-    pc_request(INT_VIDEO, palette_function(PALETTE_SET_REGISTER), word(low_byte(value), low_byte(reg)), 0, 0);
+    pc_request(INT_VIDEO, palette_function(PALETTE_SET_REGISTER), pc_word(low_byte(value), low_byte(reg)), 0, 0);
 }
 
 uint8_t vga_get_palette_register(int16_t reg) {
@@ -68,18 +66,26 @@ void vga_video_addressing(bool enable) {
 
 // ---- text ---------------------------------------------------------------
 
+TextCell vga_get_cursor() {
+    Regs r;
+    pc_request(INT_VIDEO, pc_word(VIDEO_GET_CURSOR, 0), pc_word(vga_active_page(), 0), 0, 0, &r);
+    return TextCell{r.dl, r.dh};
+}
+
+void vga_set_cursor(uint8_t column, uint8_t row) {
+    pc_request(INT_VIDEO, pc_word(VIDEO_SET_CURSOR, 0), pc_word(vga_active_page(), 0), 0, pc_word(row, column));
+}
+
 void vga_write_string(int16_t column, int16_t row, int16_t attribute, const char* text) {
     Regs r = pc_regs();
     r.ah = VIDEO_WRITE_STRING;
     r.al = WRITE_STRING_MOVE_CURSOR;
-    r.bh = pc_peek8(SEG_BIOS_DATA, BDA_ACTIVE_PAGE);
+    r.bh = vga_active_page();
     r.bl = low_byte(attribute);
     r.cx = text_length(text);
     r.dh = low_byte(row);
     r.dl = low_byte(column);
-    FarAddress a = pc_near_address(text);
-    r.es = a.segment;
-    r.bp = a.offset;
+    pc_table_address(r, r.bp, text);
     pc_interrupt(INT_VIDEO, r);
 }
 
@@ -99,13 +105,13 @@ void vga_get_state_info(uint8_t (&buffer)[STATE_INFO_BYTES]) {
     Regs r = pc_regs();
     r.ah = VIDEO_STATE_INFORMATION;
     r.bx = STATE_INFO_IMPLEMENTATION;
-    FarAddress a = pc_near_address(buffer);
-    r.es = a.segment;
-    r.di = a.offset;
+    pc_table_address(r, r.di, buffer);
     pc_interrupt(INT_VIDEO, r);
 }
 
 // ---- BIOS data area -----------------------------------------------------
+
+uint8_t vga_active_page() { return pc_peek8(SEG_BIOS_DATA, BDA_ACTIVE_PAGE); }
 
 uint8_t vga_text_columns() { return pc_peek8(SEG_BIOS_DATA, BDA_TEXT_COLUMNS); }
 

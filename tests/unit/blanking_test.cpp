@@ -44,7 +44,7 @@ TEST(WaitKey, KeyWordsBecomeKeyCodes) {
     }
 }
 
-TEST(WaitKey, PlacesTheCursorOnPageZeroFirst) {
+TEST(WaitKey, PlacesTheCursorOnTheActivePageFirst) {
     fresh();
     sim::machine().keyboard = {0x1C0D};
     wait_key(80, 25);
@@ -159,6 +159,29 @@ TEST(BlankScreen, CursorOutsideTheScreenStaysInTheTopLeftCell) {
         EXPECT_EQ(sim::cursor_column(), 0);
         EXPECT_EQ(sim::cursor_row(), 0);
     }
+}
+
+// With page 1 active, /X reads and puts back page 1's cursor and leaves
+// page 0's alone: the cursor the user sees is page 1's.
+TEST(BlankScreen, TheCursorOfTheActivePage) {
+    fresh();
+    sim::set_bda8(sim::BDA_ACTIVE_PAGE, 1);
+    sim::set_bda16(sim::BDA_PAGE_START, sim::page_length());
+    sim::set_cursor(3, 4);                                            // page 0
+    sim::set_bda8(sim::cursor_slot(1), 33);                          // page 1: column 33,
+    sim::set_bda8(static_cast<uint16_t>(sim::cursor_slot(1) + 1), 11);  // row 11
+    sim::machine().keyboard = {0x1C0D};
+    blank_screen();
+    for (const sim::Request& q : sim::requests(0x10)) {
+        if (q.in.ah == 0x02 || q.in.ah == 0x03) {
+            EXPECT_EQ(q.in.bh, 1) << "cursor request on page " << int(q.in.bh);
+        }
+    }
+    EXPECT_EQ(sim::bda8(sim::cursor_slot(1)), 33);
+    EXPECT_EQ(sim::bda8(static_cast<uint16_t>(sim::cursor_slot(1) + 1)), 11);
+    EXPECT_EQ(sim::cursor_column(), 3);  // page 0 untouched
+    EXPECT_EQ(sim::cursor_row(), 4);
+    EXPECT_EQ(sim::requests(0x10, 0x02).size(), 2u);  // top-left for the wait, then back
 }
 
 TEST(BlankScreen, UsesUpOnlyTheFirstKeyAndPrintsNothing) {
