@@ -14,10 +14,11 @@ namespace {
 constexpr int16_t GREY_FIRST_REGISTER = 0;
 constexpr int16_t GREY_REGISTER_COUNT = 255;
 
-}  // namespace
-
+// The option letter as the dispatch knows it: a..z folded to upper case.
 int16_t fold_option_letter(int16_t letter) { return letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter; }
 
+// Carries out one folded option letter with the scanner's option_argument;
+// '?' writes the usage and ends with status 1.
 void run_option(int16_t letter) {
     switch (letter) {
     case 'B': set_border_colour(option_argument); break;
@@ -48,6 +49,8 @@ void run_option(int16_t letter) {
     }
 }
 
+}  // namespace
+
 void require_vga() {
     int16_t driver = 0;
     int16_t mode = 0;
@@ -57,7 +60,7 @@ void require_vga() {
     end_program(1);
 }
 
-void kromat_main(int16_t argc, char** argv) {
+void kromat_start(int16_t argc) {
     messages_start();
     option_scanner_start();
     require_vga();
@@ -65,10 +68,18 @@ void kromat_main(int16_t argc, char** argv) {
         show_usage();
         end_program(1);
     }
-    for (;;) {
-        int16_t letter = next_option(argc, argv, OPTION_LETTERS);
-        if (letter == OPTIONS_END) break;
-        run_option(fold_option_letter(letter));
+}
+
+bool kromat_next(int16_t argc, char** argv) {
+    int16_t letter = next_option(argc, argv, OPTION_LETTERS);
+    if (letter == OPTIONS_END) return false;
+    run_option(fold_option_letter(letter));
+    return true;
+}
+
+void kromat_main(int16_t argc, char** argv) {
+    kromat_start(argc);
+    while (kromat_next(argc, argv)) {
     }
     end_program(0);
 }

@@ -1,9 +1,10 @@
 // The whole command line on the model. The input's first byte picks the
 // adapter and the ways out, the rest are the words (split at NUL bytes).
-// Invariants: the program ends (never hangs, never leaves the model), and
-// an option that ends the program with an error or the usage has changed
-// nothing in the adapter; the loop below, option by option, ends the same
-// way as the entry routine itself.
+// Invariants: the program ends (never hangs, never leaves the model), with
+// status 0 or 1, and an option that ends the program with an error or the
+// usage has changed nothing in the adapter. The entry routine runs option
+// by option (kromat_start, then kromat_next), so the check sits between
+// options.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,6 @@
 
 #include "cli/kromat.h"
 #include "cli/messages.h"
-#include "cli/options.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -40,36 +40,20 @@ void start(const sim::Config& config) {
     for (int i = 0; i < KEYS; ++i) sim::machine().keyboard.push_back(ENTER);
 }
 
-struct Outcome {
-    int status;
-    fuzz::AdapterState state;
-    std::string output;
-    bool operator==(const Outcome&) const = default;
-};
-
-// The option loop of the entry routine, one option at a time, with the
-// "nothing changed" check around each.
-Outcome option_by_option(const sim::Config& config, std::vector<std::vector<char>> words) {
+// The entry routine, option by option, with the "nothing changed" check
+// around each; the exit status.
+int run_checked(const sim::Config& config, std::vector<std::vector<char>> words) {
     start(config);
     std::vector<char*> argv{const_cast<char*>("KROMAT.COM")};
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     const auto argc = static_cast<int16_t>(argv.size() - 1);
-    int status = -1;
     try {
-        messages_start();
-        option_scanner_start();
-        require_vga();
-        if (argc == 1) {
-            show_usage();
-            end_program(1);
-        }
-        for (;;) {
+        kromat_start(argc);
+        for (bool more = true; more;) {
             const fuzz::AdapterState before = fuzz::adapter_state();
-            const int16_t letter = next_option(argc, argv.data(), OPTION_LETTERS);
-            if (letter == OPTIONS_END) break;
             try {
-                run_option(fold_option_letter(letter));
+                more = kromat_next(argc, argv.data());
             } catch (const sim::ProgramEnd& end) {
                 if (end.status != 0 && !(fuzz::adapter_state() == before))
                     fuzz::broken("an option that failed changed the adapter");
@@ -78,15 +62,8 @@ Outcome option_by_option(const sim::Config& config, std::vector<std::vector<char
         }
         end_program(0);
     } catch (const sim::ProgramEnd& end) {
-        status = end.status;
+        return end.status;
     }
-    return Outcome{status, fuzz::adapter_state(), sim::machine().output};
-}
-
-Outcome whole(const sim::Config& config, const std::vector<std::string>& words) {
-    start(config);
-    int status = sim::run(words);
-    return Outcome{status, fuzz::adapter_state(), sim::machine().output};
 }
 
 }  // namespace
@@ -110,10 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         copies.back().push_back('\0');
     }
     try {
-        const Outcome stepwise = option_by_option(config, copies);
-        const Outcome at_once = whole(config, words);
-        if (!(stepwise == at_once)) fuzz::broken("the option loop and the entry routine disagree");
-        if (stepwise.status != 0 && stepwise.status != 1) fuzz::broken("exit status other than 0 or 1");
+        const int status = run_checked(config, copies);
+        if (status != 0 && status != 1) fuzz::broken("exit status other than 0 or 1");
     } catch (const sim::Stalled& stalled) {
         fuzz::broken(stalled.what);
     }
