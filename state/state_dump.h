@@ -34,6 +34,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/pc.h"  // the BIOS data area offsets
+
 constexpr char STATE_MAGIC[8] = {'K', 'R', 'S', 'T', 'A', 'T', 'E', '1'};
 
 constexpr size_t STATE_MAGIC_OFFSET = 0;
@@ -90,6 +92,41 @@ static_assert(STATE_PALETTE_OFFSET == 784, "layout is fixed");
 static_assert(STATE_PALETTE_OFFSET + STATE_PALETTE_SIZE <= STATE_BDA_OFFSET, "layout is fixed");
 static_assert(STATE_SCREEN_OFFSET == 1072 && STATE_FONT_OFFSET == 9072, "layout is fixed");
 static_assert(STATE_BASE_SIZE == 13168 && STATE_FULL_SIZE == 166768, "layout is fixed");
+
+// ---- writing a dump: one rule for every writer ---------------------------
+
+// The text rows the BIOS data area gives: 40:84h plus one, or 25 where the
+// field reads 0 (the CGA's and MDA's BIOSes do not keep it).
+inline uint8_t state_text_rows(const uint8_t* bda) {
+    const uint8_t last_row = bda[BDA_TEXT_ROWS_MINUS_ONE];
+    return static_cast<uint8_t>(last_row != 0 ? last_row + 1 : STATE_DEFAULT_ROWS);
+}
+
+inline bool state_is_text_mode(uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
+
+// Writes the magic and the header of `dump` from the BIOS data area already
+// copied into it (STATE_BDA_OFFSET), sequencer register 1 and the flags.
+inline void state_write_header(uint8_t* dump, uint8_t sequencer_clocking, uint8_t flags) {
+    const uint8_t* bda = dump + STATE_BDA_OFFSET;
+    for (size_t i = 0; i < sizeof STATE_MAGIC; ++i) dump[STATE_MAGIC_OFFSET + i] = static_cast<uint8_t>(STATE_MAGIC[i]);
+    dump[STATE_MODE_OFFSET] = bda[BDA_VIDEO_MODE];
+    dump[STATE_CURSOR_COLUMN_OFFSET] = bda[BDA_CURSOR_POSITIONS];
+    dump[STATE_CURSOR_ROW_OFFSET] = bda[BDA_CURSOR_POSITIONS + 1];
+    dump[STATE_COLUMNS_OFFSET] = bda[BDA_TEXT_COLUMNS];
+    dump[STATE_ROWS_OFFSET] = state_text_rows(bda);
+    dump[STATE_SEQUENCER_CLOCKING_OFFSET] = sequencer_clocking;
+    dump[STATE_FLAGS_OFFSET] = flags;
+}
+
+// How many bytes of the text screen a dump with this header carries: the
+// cells of a text mode, as many as fit; none in a graphics mode.
+inline uint16_t state_screen_bytes(const uint8_t* dump) {
+    if (!state_is_text_mode(dump[STATE_MODE_OFFSET])) return 0;
+    const size_t cells = static_cast<size_t>(dump[STATE_COLUMNS_OFFSET]) * dump[STATE_ROWS_OFFSET] * 2;
+    return static_cast<uint16_t>(cells < STATE_SCREEN_SIZE ? cells : STATE_SCREEN_SIZE);
+}
+
+// ---- reading the planes -------------------------------------------------
 
 // Colour number (0..15) of pixel (x, y) in four planes laid out as above.
 inline uint8_t planar_pixel(const uint8_t* const planes[STATE_PLANE_COUNT], int x, int y) {

@@ -19,38 +19,24 @@ inline std::vector<uint8_t> dump_machine(const sim::Machine& m) {
     constexpr uint32_t MONO_TEXT_LINEAR = 0xB0000;
     constexpr uint8_t MODE_TEXT_MONO = 0x07;
     constexpr uint8_t SEQUENCER_8_DOT = 0x01;
+    constexpr uint32_t ROM_FONT_LINEAR = sim::ROM_SEGMENT * 16u + sim::ROM_FONT_8X16;
 
     std::vector<uint8_t> dump(STATE_BASE_SIZE, 0);
-    std::memcpy(dump.data() + STATE_MAGIC_OFFSET, STATE_MAGIC, sizeof STATE_MAGIC);
-    const uint8_t* bda = m.memory.data() + BDA_LINEAR;
-    const uint8_t mode = bda[BDA_VIDEO_MODE];
-    const uint8_t columns = bda[BDA_TEXT_COLUMNS];
-    const uint8_t rows = static_cast<uint8_t>(bda[BDA_TEXT_ROWS_MINUS_ONE] != 0 ? bda[BDA_TEXT_ROWS_MINUS_ONE] + 1
-                                                                               : STATE_DEFAULT_ROWS);
-    dump[STATE_MODE_OFFSET] = mode;
-    dump[STATE_CURSOR_COLUMN_OFFSET] = bda[BDA_CURSOR_POSITIONS];
-    dump[STATE_CURSOR_ROW_OFFSET] = bda[BDA_CURSOR_POSITIONS + 1];
-    dump[STATE_COLUMNS_OFFSET] = columns;
-    dump[STATE_ROWS_OFFSET] = rows;
+    std::memcpy(dump.data() + STATE_BDA_OFFSET, m.memory.data() + BDA_LINEAR, STATE_BDA_SIZE);
+    const uint8_t mode = dump[STATE_BDA_OFFSET + BDA_VIDEO_MODE];
     // Sequencer register 1 as a VGA BIOS leaves it: 9-dot text, 8-dot
     // graphics; bit 5 while refresh is off.
-    dump[STATE_SEQUENCER_CLOCKING_OFFSET] = static_cast<uint8_t>((mode == STATE_PLANAR_MODE ? SEQUENCER_8_DOT : 0) |
-                                                                 (m.refresh_on ? 0 : STATE_SEQUENCER_SCREEN_OFF));
+    const uint8_t clocking = static_cast<uint8_t>((mode == STATE_PLANAR_MODE ? SEQUENCER_8_DOT : 0) |
+                                                  (m.refresh_on ? 0 : STATE_SEQUENCER_SCREEN_OFF));
+    state_write_header(dump.data(), clocking,
+                       static_cast<uint8_t>(STATE_FLAG_FONT | (mode == STATE_PLANAR_MODE ? STATE_FLAG_PLANES : 0)));
     std::memcpy(dump.data() + STATE_DAC_OFFSET, m.dac, STATE_DAC_SIZE);
     std::memcpy(dump.data() + STATE_PALETTE_OFFSET, m.palette, 16);
     dump[STATE_PALETTE_OFFSET + STATE_OVERSCAN_INDEX] = m.overscan;
-    std::memcpy(dump.data() + STATE_BDA_OFFSET, bda, STATE_BDA_SIZE);
-    constexpr uint32_t ROM_FONT_LINEAR = sim::ROM_SEGMENT * 16u + sim::ROM_FONT_8X16;
     std::memcpy(dump.data() + STATE_FONT_OFFSET, m.memory.data() + ROM_FONT_LINEAR, STATE_FONT_SIZE);
-    dump[STATE_FLAGS_OFFSET] = STATE_FLAG_FONT;
-    if (mode <= 0x03 || mode == MODE_TEXT_MONO) {
-        size_t cells = static_cast<size_t>(columns) * rows * 2;
-        if (cells > STATE_SCREEN_SIZE) cells = STATE_SCREEN_SIZE;
-        const uint32_t text = mode == MODE_TEXT_MONO ? MONO_TEXT_LINEAR : COLOUR_TEXT_LINEAR;
-        std::memcpy(dump.data() + STATE_SCREEN_OFFSET, m.memory.data() + text, cells);
-    }
+    const uint32_t text = mode == MODE_TEXT_MONO ? MONO_TEXT_LINEAR : COLOUR_TEXT_LINEAR;
+    std::memcpy(dump.data() + STATE_SCREEN_OFFSET, m.memory.data() + text, state_screen_bytes(dump.data()));
     if (mode == STATE_PLANAR_MODE) {
-        dump[STATE_FLAGS_OFFSET] |= STATE_FLAG_PLANES;
         dump.resize(STATE_FULL_SIZE, 0);
         uint8_t* planes[STATE_PLANE_COUNT];
         for (int p = 0; p < STATE_PLANE_COUNT; ++p) planes[p] = dump.data() + STATE_PLANES_OFFSET + p * STATE_PLANE_SIZE;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t MODE_TEXT_LAST_COLOUR = 0x03;
 constexpr uint8_t MODE_TEXT_MONO = 0x07;
 constexpr uint16_t SEG_MONO_TEXT = 0xB000;
 
@@ -30,12 +29,12 @@ void copy_far(uint8_t* to, uint16_t segment, uint16_t offset, uint16_t count) {
 }
 
 void read_dac() {
-    pc_request_table(INT_VIDEO, VIDEO_PALETTE << 8 | PALETTE_GET_DAC_BLOCK, 0, STATE_DAC_REGISTERS,
+    pc_request_table(INT_VIDEO, pc_word(VIDEO_PALETTE, PALETTE_GET_DAC_BLOCK), 0, STATE_DAC_REGISTERS,
                      state + STATE_DAC_OFFSET);
 }
 
 void read_palette() {
-    pc_request_table(INT_VIDEO, VIDEO_PALETTE << 8 | PALETTE_GET_ALL, 0, 0, state + STATE_PALETTE_OFFSET);
+    pc_request_table(INT_VIDEO, pc_word(VIDEO_PALETTE, PALETTE_GET_ALL), 0, 0, state + STATE_PALETTE_OFFSET);
 }
 
 // The font pointer comes back in ES:BP; a BIOS that does not know the
@@ -53,36 +52,16 @@ bool read_font() {
     return true;
 }
 
-bool is_text_mode(uint8_t mode) { return mode <= MODE_TEXT_LAST_COLOUR || mode == MODE_TEXT_MONO; }
-
 void read_state() {
-    for (size_t i = 0; i < sizeof STATE_MAGIC; ++i) state[STATE_MAGIC_OFFSET + i] = static_cast<uint8_t>(STATE_MAGIC[i]);
-    const uint8_t mode = pc_peek8(SEG_BIOS_DATA, BDA_VIDEO_MODE);
-    const uint8_t columns = pc_peek8(SEG_BIOS_DATA, BDA_TEXT_COLUMNS);
-    // CGA and MDA BIOSes leave the rows field 0: 25 rows there.
-    const uint8_t last_row = pc_peek8(SEG_BIOS_DATA, BDA_TEXT_ROWS_MINUS_ONE);
-    const uint8_t rows = static_cast<uint8_t>(last_row != 0 ? last_row + 1 : STATE_DEFAULT_ROWS);
-    state[STATE_MODE_OFFSET] = mode;
-    state[STATE_CURSOR_COLUMN_OFFSET] = pc_peek8(SEG_BIOS_DATA, BDA_CURSOR_POSITIONS);
-    state[STATE_CURSOR_ROW_OFFSET] = pc_peek8(SEG_BIOS_DATA, BDA_CURSOR_POSITIONS + 1);
-    state[STATE_COLUMNS_OFFSET] = columns;
-    state[STATE_ROWS_OFFSET] = rows;
-    state[STATE_SEQUENCER_CLOCKING_OFFSET] = read_indexed(PORT_VGA_SEQUENCER_INDEX, VGA_SEQUENCER_CLOCKING_MODE);
-
-    read_dac();
-    read_palette();
     copy_far(state + STATE_BDA_OFFSET, SEG_BIOS_DATA, 0, STATE_BDA_SIZE);
-
-    if (is_text_mode(mode)) {
-        uint16_t cells = static_cast<uint16_t>(columns * rows * 2);
-        if (cells > STATE_SCREEN_SIZE) cells = STATE_SCREEN_SIZE;
-        copy_far(state + STATE_SCREEN_OFFSET, mode == MODE_TEXT_MONO ? SEG_MONO_TEXT : SEG_COLOUR_TEXT, 0, cells);
-    }
-
     uint8_t flags = 0;
     if (read_font()) flags |= STATE_FLAG_FONT;
-    if (mode == STATE_PLANAR_MODE) flags |= STATE_FLAG_PLANES;
-    state[STATE_FLAGS_OFFSET] = flags;
+    if (state[STATE_BDA_OFFSET + BDA_VIDEO_MODE] == STATE_PLANAR_MODE) flags |= STATE_FLAG_PLANES;
+    state_write_header(state, read_indexed(PORT_VGA_SEQUENCER_INDEX, VGA_SEQUENCER_CLOCKING_MODE), flags);
+    read_dac();
+    read_palette();
+    const uint16_t segment = state[STATE_MODE_OFFSET] == MODE_TEXT_MONO ? SEG_MONO_TEXT : SEG_COLOUR_TEXT;
+    copy_far(state + STATE_SCREEN_OFFSET, segment, 0, state_screen_bytes(state));
 }
 
 // Plane by plane through read map select, in read mode 0; both graphics

@@ -432,20 +432,13 @@ void read_attributes(uint8_t* out, uint8_t count) {
     port_out8(PORT_ATTRIBUTE_INDEX, ATTRIBUTE_PALETTE_ACCESS_DONE);
 }
 
-bool is_text_mode(uint8_t mode) { return mode <= TEXT_MODE_80X25 || mode == MONO_TEXT_MODE; }
-
 void read_state() {
     for (size_t i = 0; i < STATE_BASE_SIZE; ++i) state[i] = 0;
-    for (size_t i = 0; i < sizeof STATE_MAGIC; ++i) state[STATE_MAGIC_OFFSET + i] = static_cast<uint8_t>(STATE_MAGIC[i]);
-    const uint8_t mode = pc_peek8(SEG_BIOS_DATA, BDA_VIDEO_MODE);
-    const uint8_t columns = pc_peek8(SEG_BIOS_DATA, BDA_TEXT_COLUMNS);
-    const uint8_t rows = static_cast<uint8_t>(pc_peek8(SEG_BIOS_DATA, BDA_TEXT_ROWS_MINUS_ONE) + 1);
-    state[STATE_MODE_OFFSET] = mode;
-    state[STATE_CURSOR_COLUMN_OFFSET] = pc_peek8(SEG_BIOS_DATA, BDA_CURSOR_POSITIONS);
-    state[STATE_CURSOR_ROW_OFFSET] = pc_peek8(SEG_BIOS_DATA, BDA_CURSOR_POSITIONS + 1);
-    state[STATE_COLUMNS_OFFSET] = columns;
-    state[STATE_ROWS_OFFSET] = rows;
-    state[STATE_SEQUENCER_CLOCKING_OFFSET] = read_indexed(PORT_VGA_SEQUENCER_INDEX, VGA_SEQUENCER_CLOCKING_MODE);
+    for (uint16_t i = 0; i < STATE_BDA_SIZE; ++i) state[STATE_BDA_OFFSET + i] = pc_peek8(SEG_BIOS_DATA, i);
+    const uint8_t mode = state[STATE_BDA_OFFSET + BDA_VIDEO_MODE];
+    uint8_t flags = rom_font_segment != 0 ? STATE_FLAG_FONT : 0;
+    if (mode == STATE_PLANAR_MODE) flags |= STATE_FLAG_PLANES;
+    state_write_header(state, read_indexed(PORT_VGA_SEQUENCER_INDEX, VGA_SEQUENCER_CLOCKING_MODE), flags);
 
     port_out8(PORT_DAC_READ_INDEX, 0);
     for (size_t i = 0; i < STATE_DAC_SIZE; ++i) state[STATE_DAC_OFFSET + i] = port_in8(PORT_DAC_DATA);
@@ -455,23 +448,13 @@ void read_state() {
     for (int i = 0; i < 16; ++i) state[STATE_PALETTE_OFFSET + i] = attributes[i];
     state[STATE_PALETTE_OFFSET + STATE_OVERSCAN_INDEX] = attributes[ATTRIBUTE_OVERSCAN];
 
-    for (uint16_t i = 0; i < STATE_BDA_SIZE; ++i) state[STATE_BDA_OFFSET + i] = pc_peek8(SEG_BIOS_DATA, i);
+    const uint16_t segment = mode == MONO_TEXT_MODE ? SEG_MONO_TEXT : SEG_COLOUR_TEXT;
+    for (uint16_t i = 0; i < state_screen_bytes(state); ++i) state[STATE_SCREEN_OFFSET + i] = pc_peek8(segment, i);
 
-    if (is_text_mode(mode)) {
-        uint16_t cells = static_cast<uint16_t>(columns * rows * 2);
-        if (cells > STATE_SCREEN_SIZE) cells = STATE_SCREEN_SIZE;
-        const uint16_t segment = mode == MONO_TEXT_MODE ? SEG_MONO_TEXT : SEG_COLOUR_TEXT;
-        for (uint16_t i = 0; i < cells; ++i) state[STATE_SCREEN_OFFSET + i] = pc_peek8(segment, i);
-    }
-
-    uint8_t flags = 0;
     if (rom_font_segment != 0) {
         for (uint16_t i = 0; i < STATE_FONT_SIZE; ++i)
             state[STATE_FONT_OFFSET + i] = pc_peek8(rom_font_segment, static_cast<uint16_t>(rom_font_offset + i));
-        flags |= STATE_FLAG_FONT;
     }
-    if (mode == STATE_PLANAR_MODE) flags |= STATE_FLAG_PLANES;
-    state[STATE_FLAGS_OFFSET] = flags;
 
     for (size_t i = 0; i < sizeof extra; ++i) reinterpret_cast<uint8_t*>(&extra)[i] = 0;
     for (size_t i = 0; i < sizeof EXTRA_MAGIC; ++i) extra.magic[i] = EXTRA_MAGIC[i];
@@ -903,7 +886,7 @@ extern "C" uint8_t dos_dispatch() {
         return ACTION_RETURN;
     case 0x30:
         f.ax = DOS_VERSION_MAJOR;  // AL major, AH minor 0
-        f.bx = DOS_OEM_MICROSOFT << 8;
+        f.bx = pc_word(DOS_OEM_MICROSOFT, 0);
         f.cx = 0;
         return ACTION_RETURN;
     case 0x35: {
@@ -1103,7 +1086,7 @@ void run_step(int index) {
         const uint16_t at = static_cast<uint16_t>(0x0A + (v - 0x22) * 4);
         set_vector(v, pc_peek16(PSP_SEGMENT, at) | static_cast<uint32_t>(pc_peek16(PSP_SEGMENT, static_cast<uint16_t>(at + 2))) << 16);
     }
-    last_exit = static_cast<uint16_t>(exit_code | exit_type << 8);
+    last_exit = pc_word(exit_type, exit_code);
     record("EXIT", &exit, sizeof exit);
 }
 
