@@ -99,6 +99,8 @@ void load_palette_file(char* file_name) {
     uint8_t bytes[PALETTE_FILE_BYTES];
     const int16_t filled = dos_read_file(file_name, bytes, PALETTE_FILE_BYTES);
     if (filled == DOS_FILE_UNREADABLE) report_error(FILE_NOT_FOUND);
+    // An empty file gives no colour at all: every text colour stays as it is.
+    if (filled == 0) return;
     // A file too short for all 16 entries: a component it does not hold
     // repeats the last one read for the same component, 0 before any.
     uint8_t components[COMPONENTS] = {};

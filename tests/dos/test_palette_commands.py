@@ -17,7 +17,7 @@ from kromat.dosbox import run_many
 from kromat.state import State
 
 DATA = Path(__file__).resolve().parent.parent / "data"
-PALETTE_FILES = ["pal_def.dat", "pal_rnbw.dat", "pal_long.dat", "pal_shrt.dat", "pal_none.dat"]
+PALETTE_FILES = ["pal_def.dat", "pal_rnbw.dat", "pal_long.dat", "pal_shrt.dat", "pal_none.dat", "pal_one.dat", "pal_47.dat"]
 FILES = {name.upper(): (DATA / name).read_bytes() for name in PALETTE_FILES}
 
 # Written out here on purpose, not taken from the program's tables.
@@ -81,6 +81,9 @@ RUNS = {
     "load_48": dict(cmd="KROMAT /L PAL_RNBW.DAT", redirect=True),
     "load_long": dict(cmd="KROMAT /L PAL_LONG.DAT"),
     "load_short": dict(cmd="KROMAT /L PAL_SHRT.DAT"),
+    "load_empty": dict(cmd="KROMAT /L PAL_NONE.DAT", before=("KROMAT /S 3:9:9:9",)),
+    "load_one_byte": dict(cmd="KROMAT /L PAL_ONE.DAT"),
+    "load_47": dict(cmd="KROMAT /L PAL_47.DAT"),
     "load_missing": dict(cmd="KROMAT /L NO_SUCH.DAT", redirect=True),
 }
 
@@ -101,6 +104,9 @@ MODEL_LINES = [
     "/L PAL_LONG.DAT",
     "/L PAL_SHRT.DAT",
     "/L PAL_NONE.DAT",
+    "/S 3:9:9:9 /L PAL_NONE.DAT",
+    "/L PAL_ONE.DAT",
+    "/L PAL_47.DAT",
     "/L NO_SUCH.DAT",
     "/S 1:2:3:4 /B 64",
     "/S 300:99:0:0",
@@ -240,6 +246,18 @@ class LoadPalette(DosboxCase):
     def test_short_file_repeats_the_last_components(self):
         colours = [(10, 20, 30), (40, 50, 60)] + [(5, 50, 60)] * 14
         self.assertChanged("load_short", dac=self.text_colours(colours))
+
+    def test_empty_file_changes_nothing(self):
+        # Only what the /S before it set: the empty file gives no colour at all.
+        self.assertChanged("load_empty", dac={3: (9, 9, 9)})
+
+    def test_one_byte_and_47_bytes(self):
+        # One byte: red 42 everywhere, green and blue never read (0). 47 bytes
+        # of 7k+1 mod 64: colour 15 repeats colour 14's blue.
+        self.assertChanged("load_one_byte", dac=self.text_colours([(42, 0, 0)] * 16))
+        colours = [[(7 * (3 * i + j) + 1) % 64 for j in range(3)] for i in range(16)]
+        colours[15][2] = colours[14][2]
+        self.assertChanged("load_47", dac=self.text_colours(colours))
 
     def test_missing_file(self):
         self.assertChanged("load_missing", status=1, output=FILE_ERROR)

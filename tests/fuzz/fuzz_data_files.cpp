@@ -24,7 +24,12 @@ void check_palette(const std::string& file) {
     config.confine_files = true;
     config.files["P.PAL"] = file;
     sim::reset(config);
+    const fuzz::AdapterState before = fuzz::adapter_state();
     if (sim::run({"/L", "P.PAL"}) != 0) fuzz::broken("/L of a readable file failed");
+    if (file.empty()) {
+        if (!(fuzz::adapter_state() == before)) fuzz::broken("an empty palette file changed the adapter");
+        return;
+    }
     uint8_t last[3] = {};
     for (size_t i = 0; i < 48; ++i) {
         if (i < file.size()) last[i % 3] = static_cast<uint8_t>(file[i]) & 0x3F;

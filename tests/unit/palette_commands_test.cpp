@@ -346,13 +346,26 @@ TEST(LoadPalette, Lines) {
     }
     std::vector<Rgb> short_file = {{10, 20, 30}, {40, 50, 60}};
     while (short_file.size() < 16) short_file.push_back({5, 50, 60});
+    // One byte: red 42 for every colour, green and blue never read, so 0.
+    const std::vector<Rgb> one_byte(16, Rgb{42, 0, 0});
+    // 47 bytes (7i+1 mod 64): colour 15 lacks its blue and repeats colour 14's.
+    std::vector<Rgb> forty_seven;
+    for (int i = 0; i < 16; ++i) {
+        Rgb c;
+        for (int j = 0; j < 3; ++j) c[j] = static_cast<uint8_t>((7 * (3 * i + j) + 1) % 64);
+        forty_seven.push_back(c);
+    }
+    forty_seven[15][2] = forty_seven[14][2];
 
     run_cases({
         {{"/L", "pal_long.dat"}, 0, "", text_colours(counting_from(10))},  // bytes 48 on ignored
         {{"/L", "pal_rnbw.dat"}, 0, "", text_colours(rainbow)},
         {{"/S", "6:1:1:1", "/L", "pal_def.dat"}, 0, "", nothing()},
         {{"/Lpal_shrt.dat"}, 0, "", text_colours(short_file)},
-        {{"/S", "3:9:9:9", "/L", "pal_none.dat"}, 0, "", text_colours(std::vector<Rgb>(16, Rgb{0, 0, 0}))},
+        // An empty file gives no value at all: every colour stays, /S's too.
+        {{"/S", "3:9:9:9", "/L", "pal_none.dat"}, 0, "", dac(3, 9, 9, 9)},
+        {{"/L", "pal_one.dat"}, 0, "", text_colours(one_byte)},
+        {{"/L", "pal_47.dat"}, 0, "", text_colours(forty_seven)},
         {{"/L", "no_such.dat"}, 1, FILE_ERROR, nothing()},
         {{"/L", "no_such.dat", "/B", "5"}, 1, FILE_ERROR, nothing()},
     });
