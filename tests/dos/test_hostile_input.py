@@ -7,9 +7,8 @@ import unittest
 
 from kromat.dosbox import run_many
 from kromat.state import State
+from kromat.expected import FILE_ERROR, VALUE_ERROR
 
-VALUE_ERROR = b"FEHLER: Farbwert mu\xe1 im Bereich 0..63 liegen!"
-FILE_ERROR = b"FEHLER: Datei nicht gefunden!"
 NEEDS_VGA = "Dieses Programm ben\u00f6tigt eine VGA Karte!"
 
 # DOSBox passes 126 bytes of tail: the blank behind KROMAT, 40 times "/E "

@@ -14,33 +14,17 @@ from pathlib import Path
 
 from kromat.build import build_dir
 from kromat.dosbox import run_many
+from kromat.expected import (DEFAULT_PALETTE, FILE_ERROR, NUMBER_ERROR, TEXT_COLOUR_GREYS, TEXT_COLOUR_REGISTERS,
+                             VALUE_ERROR, default_dac, grey)
 from kromat.state import State
 
 DATA = Path(__file__).resolve().parent.parent / "data"
 PALETTE_FILES = ["pal_def.dat", "pal_rnbw.dat", "pal_long.dat", "pal_shrt.dat", "pal_none.dat", "pal_one.dat", "pal_47.dat"]
 FILES = {name.upper(): (DATA / name).read_bytes() for name in PALETTE_FILES}
 
-# Written out here on purpose, not taken from the program's tables.
-TEXT_COLOUR_REGISTERS = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63]
-DEFAULT_PALETTE = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63]
-TEXT_COLOUR_GREYS = [0, 5, 25, 29, 13, 17, 25, 42, 21, 26, 46, 50, 34, 38, 58, 63]
-
-NUMBER_ERROR = b"FEHLER: Farbnummer mu\xe1 im Bereich 0..255 liegen!"
-VALUE_ERROR = b"FEHLER: Farbwert mu\xe1 im Bereich 0..63 liegen!"
-FILE_ERROR = b"FEHLER: Datei nicht gefunden!"
 
 BLINK_BIT = 0x20       # 40:65h
 NO_LOADING_BIT = 0x08  # 40:89h
-
-
-def default_dac(i):
-    return ((42 if i & 4 else 0) + (21 if i & 32 else 0),
-            (42 if i & 2 else 0) + (21 if i & 16 else 0),
-            (42 if i & 1 else 0) + (21 if i & 8 else 0))
-
-
-def grey(rgb):
-    return min(63, (77 * rgb[0] + 151 * rgb[1] + 28 * rgb[2] + 128) >> 8)
 
 
 def colour_state(state):

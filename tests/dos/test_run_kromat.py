@@ -14,10 +14,9 @@ import unittest
 from pathlib import Path
 
 from kromat.build import build_dir
+from kromat.expected import TEXT_COLOUR_REGISTERS as DAC_OF_COLOUR
 
 
-# DAC register of each text colour under the default palette registers.
-DAC_OF_COLOUR = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63]
 
 # A palette file whose 16 entries all differ from the default colours:
 # entry i is red i, green 63 - i, blue 2i.

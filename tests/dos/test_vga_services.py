@@ -10,6 +10,7 @@ import unittest
 from pathlib import Path
 
 from kromat.dosbox import run_dos
+from kromat.expected import DEFAULT_PALETTE
 
 DATA = Path(__file__).resolve().parent.parent / "data"
 FONT_FULL = (DATA / "font_full.fnt").read_bytes()
@@ -22,8 +23,6 @@ HEADER = 8
 GLYPH = 16
 GLYPH_AREA = 255 * GLYPH  # codes 0..254
 
-# Written out here on purpose, not taken from the program's tables.
-DEFAULT_PALETTE = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63]
 DEFINED_GLYPH = [0xFF, 0x81, 0xBD, 0xA5, 0xA5, 0xBD, 0x81, 0xFF,
                  0x18, 0x3C, 0x7E, 0xFF, 0x7E, 0x3C, 0x18, 0x00]
 

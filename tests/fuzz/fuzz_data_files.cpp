@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int TEXT_COLOUR_REGISTERS[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr const uint8_t (&TEXT_COLOUR_REGISTERS)[16] = sim::DEFAULT_PALETTE_REGISTERS;  // the model's own
 constexpr size_t FONT_BUFFER = 5000;
 constexpr uint8_t FILLER = 0xC3;
 

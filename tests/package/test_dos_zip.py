@@ -10,6 +10,7 @@ import unittest
 from packages import BUILD, ROOT, VERSION, ZIP_PATH, dos_lines, zip_members, zip_names
 from kromat.dos_names import is_dos_name
 from kromat.dosbox import run_many
+from kromat.expected import TEXT_COLOUR_REGISTERS, VGA_TEXT_COLOURS
 
 EXPECTED_FILES = {
     "APPINFO/KROMAT.LSM",
@@ -29,15 +30,6 @@ LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Au
 CP437_UMLAUTS = {"ä": b"\x84", "ö": b"\x94", "ü": b"\x81", "ß": b"\xe1"}
 TEXT_COLUMNS = 79
 
-# Written out here, not taken from the program: the DAC registers of text
-# colours 0..15, and the VGA's default colours of those registers.
-TEXT_COLOUR_REGISTERS = [0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63]
-VGA_TEXT_COLOURS = [
-    (0x00, 0x00, 0x00), (0x00, 0x00, 0x2A), (0x00, 0x2A, 0x00), (0x00, 0x2A, 0x2A),
-    (0x2A, 0x00, 0x00), (0x2A, 0x00, 0x2A), (0x2A, 0x15, 0x00), (0x2A, 0x2A, 0x2A),
-    (0x15, 0x15, 0x15), (0x15, 0x15, 0x3F), (0x15, 0x3F, 0x15), (0x15, 0x3F, 0x3F),
-    (0x3F, 0x15, 0x15), (0x3F, 0x15, 0x3F), (0x3F, 0x3F, 0x15), (0x3F, 0x3F, 0x3F),
-]
 # Entries worked out by hand, (v * 63 + 127) // 255 of each 8-bit value:
 # Campbell black #0C0C0C, Campbell red #C50F1F (terminal colour 1, PC colour
 # 4); Solarized base02 #073642 (colour 0) and base3 #FDF6E3 (colour 15).

@@ -10,9 +10,8 @@ import unittest
 
 from kromat.qemu import (BIOSES, CTRL_BREAK, CTRL_C, TERMINATION_CTRL_C, TERMINATION_NORMAL, Step, run_many,
                          run_qemu)
+from kromat.expected import FILE_ERROR, VALUE_ERROR
 
-VALUE_ERROR = b"FEHLER: Farbwert mu\xe1 im Bereich 0..63 liegen!"
-FILE_ERROR = b"FEHLER: Datei nicht gefunden!"
 PALETTE_FILE = bytes(range(10, 58))  # 48 components 10..57
 ENTER = 0x1C0D
 TEXT_MODE, GRAPHICS_MODE = 0x03, 0x12

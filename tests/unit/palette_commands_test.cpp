@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sim/sim.h"
+#include "tests/unit/expected_colours.h"
 #include "vga/palette_commands.h"
 
 namespace {
@@ -254,8 +255,8 @@ TEST(LoadingGreyRestore, Lines) {
 TEST(LoadingGreyRestore, GreyGivesTheKnownShadesOfTheTextColours) {
     start_machine();
     ASSERT_EQ(sim::run({"/S", "255:10:20:30", "/S", "254:63:63:63", "/S", "100:0:0:0", "/G"}), 0);
-    const int registers[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-    const int greys[16] = {0, 5, 25, 29, 13, 17, 25, 42, 21, 26, 46, 50, 34, 38, 58, 63};
+    const auto& registers = expected::TEXT_COLOUR_REGISTERS;
+    const auto& greys = expected::TEXT_COLOUR_GREYS;
     const sim::Machine& m = sim::machine();
     for (int i = 0; i < 16; ++i) {
         for (int c = 0; c < 3; ++c) EXPECT_EQ(m.dac[registers[i]][c], greys[i]) << i;
@@ -295,13 +296,12 @@ TEST(LoadingGreyRestore, RestoreRequestsInOrder) {
     EXPECT_EQ(colour[1].in.cx, 64);
     ASSERT_EQ(colour[1].table_read.size(), 192u);
     for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(colour[1].table_read[i * 3], (i & 4 ? 42 : 0) + (i & 32 ? 21 : 0)) << i;
-        EXPECT_EQ(colour[1].table_read[i * 3 + 1], (i & 2 ? 42 : 0) + (i & 16 ? 21 : 0)) << i;
-        EXPECT_EQ(colour[1].table_read[i * 3 + 2], (i & 1 ? 42 : 0) + (i & 8 ? 21 : 0)) << i;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(colour[1].table_read[i * 3 + c], sim::DEFAULT_DAC[i][c]) << i;
     }
     EXPECT_EQ(colour[2].in.ax, 0x1002);
-    EXPECT_EQ(colour[2].table_read,
-              (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63, 0}));
+    std::vector<uint8_t> palette(std::begin(expected::TEXT_COLOUR_REGISTERS), std::end(expected::TEXT_COLOUR_REGISTERS));
+    palette.push_back(sim::DEFAULT_OVERSCAN);
+    EXPECT_EQ(colour[2].table_read, palette);
 }
 
 // A palette register and the border off their defaults come back with /R.
@@ -323,7 +323,7 @@ TEST(LoadingGreyRestore, RestoreBringsBackPaletteRegisters) {
 
 Change text_colours(const std::vector<Rgb>& colours) {
     return [=](ColourState& s) {
-        const int registers[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+        const auto& registers = expected::TEXT_COLOUR_REGISTERS;
         for (int i = 0; i < 16; ++i) s.dac[registers[i]] = colours[i];
     };
 }
@@ -395,7 +395,7 @@ TEST(LoadPalette, RequestOrder) {
         }
     }
     EXPECT_EQ(pattern, "OrC" + std::string(16, 'S'));
-    const int registers[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    const auto& registers = expected::TEXT_COLOUR_REGISTERS;
     ASSERT_EQ(sets.size(), 16u);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(sets[i].in.bx, registers[i]) << i;

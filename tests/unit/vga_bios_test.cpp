@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sim/sim.h"
+#include "tests/unit/expected_colours.h"
 #include "tests/unit/request_cases.h"
 #include "vga/vga_bios.h"
 
@@ -104,9 +105,8 @@ TEST(VgaBiosModel, GreyOfTheTextColoursAndRegister255Untouched) {
     m.dac[254][1] = 63;
     m.dac[254][2] = 63;
     vga_sum_to_grey(0, 255);
-    // Registers of text colours 0..15 under the default palette.
-    const int registers[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-    const int greys[16] = {0, 5, 25, 29, 13, 17, 25, 42, 21, 26, 46, 50, 34, 38, 58, 63};
+    const auto& registers = expected::TEXT_COLOUR_REGISTERS;
+    const auto& greys = expected::TEXT_COLOUR_GREYS;
     for (int i = 0; i < 16; ++i) {
         const uint8_t* rgb = m.dac[registers[i]];
         EXPECT_EQ(rgb[0], greys[i]) << i;
