@@ -134,6 +134,7 @@ constexpr uint16_t BDA_ACTIVE_PAGE = 0x62;
 constexpr uint16_t BDA_CRTC_PORT = 0x63;
 constexpr uint16_t BDA_MODE_SELECT = 0x65;
 constexpr uint16_t BDA_TEXT_ROWS_MINUS_ONE = 0x84;
+constexpr uint16_t BDA_CHAR_HEIGHT = 0x85;  // scan lines a character (16 bits)
 constexpr uint16_t BDA_VIDEO_FLAGS = 0x89;
 
 // VGA register ports (the data port lies beside each index port) and the

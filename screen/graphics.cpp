@@ -45,13 +45,28 @@ constexpr int16_t MAX_X = 639;
 constexpr int16_t MAX_Y = 479;
 constexpr uint8_t COLOUR_MASK = 0x0F;
 
+// The text screen initgraph found: its mode, and the rows and character
+// height of a 43- or 50-line screen, which a mode set alone does not bring
+// back.
+struct TextScreen {
+    uint8_t mode;
+    uint8_t rows;
+    uint8_t char_height;
+};
+
 struct GraphicsState {
     uint8_t colour;
     uint8_t fill;
-    uint8_t previous_mode;
+    TextScreen previous;
     bool open;
 };
-GraphicsState state = {WHITE, WHITE, 0, false};
+GraphicsState state = {WHITE, WHITE, {0, 0, 0}, false};
+
+constexpr uint8_t STANDARD_TEXT_ROWS = 25;
+constexpr uint8_t CHAR_HEIGHT_8X8 = 8;
+constexpr uint8_t CHAR_HEIGHT_8X14 = 14;
+constexpr int16_t FONT_BLOCK = 0;
+constexpr int16_t RECALCULATE = 1;
 
 uint8_t current_mode() {
     Regs r;
@@ -66,6 +81,15 @@ void set_mode(uint8_t mode) {
     pc_request(INT_VIDEO, pc_word(VIDEO_SET_MODE, mode), 0, 0, 0);
 }
 
+// The mode set back, and a 43- or 50-line screen's font loaded again, so
+// the BIOS sets its rows, character height and cursor as the user had them.
+void restore_text_screen(const TextScreen& screen) {
+    set_mode(screen.mode);
+    if (screen.rows <= STANDARD_TEXT_ROWS) return;
+    if (screen.char_height == CHAR_HEIGHT_8X8) vga_load_rom_font_8x8(FONT_BLOCK, RECALCULATE);
+    else if (screen.char_height == CHAR_HEIGHT_8X14) vga_load_rom_font_8x14(FONT_BLOCK, RECALCULATE);
+}
+
 }  // namespace
 
 // The driver is part of the layer: there is nothing to load, so nothing can
@@ -78,13 +102,13 @@ void initgraph(int16_t* driver, int16_t* mode, const char*) {
         *driver = GRAPHICS_INVALID_MODE;
         return;
     }
-    uint8_t previous = current_mode();
-    state.previous_mode = previous;
+    const TextScreen previous = {current_mode(), static_cast<uint8_t>(vga_text_rows()),
+                                 pc_peek8(SEG_BIOS_DATA, BDA_CHAR_HEIGHT)};
     set_mode(MODE_VGA_640X480X16);
     uint8_t now = current_mode();
     if (now != MODE_VGA_640X480X16) {
         // Leave the display as it was found.
-        if (now != previous) set_mode(previous);
+        if (now != previous.mode) restore_text_screen(previous);
         *driver = GRAPHICS_NOT_DETECTED;
         return;
     }
@@ -94,7 +118,7 @@ void initgraph(int16_t* driver, int16_t* mode, const char*) {
 void closegraph() {
     if (!state.open) return;
     state.open = false;
-    set_mode(state.previous_mode);
+    restore_text_screen(state.previous);
 }
 
 int16_t getmaxx() { return MAX_X; }

@@ -28,9 +28,8 @@ Regs font_regs(uint8_t subfunction) {
 }
 
 void load_rom_font(uint8_t subfunction, int16_t block, int16_t recalc) {
-    Regs r = font_regs(recalc != 0 ? static_cast<uint8_t>(subfunction | FONT_RECALCULATE) : subfunction);
-    r.bl = static_cast<uint8_t>(block);
-    pc_interrupt(INT_VIDEO, r);
+    const uint8_t al = recalc != 0 ? static_cast<uint8_t>(subfunction | FONT_RECALCULATE) : subfunction;
+    pc_request(INT_VIDEO, pc_word(VIDEO_FONT, al), pc_word(0, static_cast<uint8_t>(block)), 0, 0);
 }
 
 }  // namespace

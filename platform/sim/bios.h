@@ -25,12 +25,18 @@ constexpr uint16_t BDA_ACTIVE_PAGE = 0x62;
 constexpr uint16_t BDA_CRTC_PORT = 0x63;
 constexpr uint16_t BDA_MODE_SELECT = 0x65;
 constexpr uint16_t BDA_TEXT_ROWS_MINUS_ONE = 0x84;  // EGA and later; 0 on CGA and MDA
+constexpr uint16_t BDA_CHAR_HEIGHT = 0x85;          // scan lines a character, 16 bits
 constexpr uint16_t BDA_VIDEO_FLAGS = 0x89;
 
 constexpr uint16_t EQUIPMENT_VIDEO_COLOUR_80 = 0x0020;
 constexpr uint16_t EQUIPMENT_VIDEO_MONO = 0x0030;
 constexpr uint8_t MODE_SELECT_BLINK = 0x20;           // 40:65h bit 5
 constexpr uint8_t VIDEO_FLAGS_NO_PALETTE_LOAD = 0x08;  // 40:89h bit 3
+// 40:89h bits 7 and 4: the scan lines of the next text mode set, 200 (bit 7),
+// 400 (bit 4) or, with neither, 350. A VGA starts with 400.
+constexpr uint8_t VIDEO_FLAGS_200_LINES = 0x80;
+constexpr uint8_t VIDEO_FLAGS_400_LINES = 0x10;
+constexpr uint8_t VIDEO_FLAGS_SCAN_LINES = VIDEO_FLAGS_200_LINES | VIDEO_FLAGS_400_LINES;
 constexpr uint8_t MODE_SELECT_AFTER_MODE_SET = 0x29;   // 80 columns, video on, blink
 constexpr uint16_t CRTC_COLOUR = 0x3D4;
 constexpr uint16_t CRTC_MONO = 0x3B4;
@@ -46,6 +52,12 @@ constexpr uint8_t MODE_KEEP_MEMORY = 0x80;  // AL bit 7 of a mode set
 constexpr uint8_t MODE_NUMBER = 0x7F;
 constexpr int TEXT_ROWS = 25;
 constexpr int GRAPHICS_TEXT_ROWS = 30;  // 480 lines of 16
+constexpr int GRAPHICS_SCAN_LINES = 480;
+// A text mode set loads the ROM font that gives 25 rows on its scan lines:
+// 8x16 on 400, 8x14 on 350, 8x8 on 200.
+constexpr uint8_t CHAR_HEIGHT_400_LINES = 16;
+constexpr uint8_t CHAR_HEIGHT_350_LINES = 14;
+constexpr uint8_t CHAR_HEIGHT_200_LINES = 8;
 
 // ---- INT 10h ------------------------------------------------------------
 
@@ -108,6 +120,10 @@ constexpr uint8_t POINTER_ROM_9X16 = 0x07;
 // AH=12h, BL =; the switches take AL = SWITCH_ON or SWITCH_OFF.
 namespace special {
 constexpr uint8_t EGA_INFORMATION = 0x10;
+constexpr uint8_t SELECT_SCAN_LINES = 0x30;  // AL = SCAN_LINES_200, _350 or _400
+constexpr uint8_t SCAN_LINES_200 = 0x00;
+constexpr uint8_t SCAN_LINES_350 = 0x01;
+constexpr uint8_t SCAN_LINES_400 = 0x02;
 constexpr uint8_t ALTERNATE_PRINT_SCREEN = 0x20;
 constexpr uint8_t DEFAULT_PALETTE_LOADING = 0x31;
 constexpr uint8_t VIDEO_ADDRESSING = 0x32;

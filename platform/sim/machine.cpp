@@ -53,6 +53,7 @@ void reset(const Config& config) {
     // Equipment word: 80x25 colour, or monochrome on an MDA.
     const bool mono = config.adapter == Adapter::MDA || config.adapter == Adapter::VGA_MONO;
     set_bda16(BDA_EQUIPMENT, mono ? EQUIPMENT_VIDEO_MONO : EQUIPMENT_VIDEO_COLOUR_80);
+    set_bda8(BDA_VIDEO_FLAGS, VIDEO_FLAGS_400_LINES);
     set_video_mode(mono ? MODE_TEXT_MONO : MODE_TEXT_80);
     set_vector(VECTOR_CTRL_BREAK, DOS_BREAK_HANDLER_SEGMENT, DOS_BREAK_HANDLER_OFFSET);
     m.trace.clear();

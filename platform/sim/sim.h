@@ -82,8 +82,10 @@ struct Machine {
     // Character generator: 8 blocks of 256 glyphs, current character height
     // and the block specifier byte (1103h).
     uint8_t fonts[FONT_BLOCKS][256][GLYPH_BYTES] = {};
-    uint8_t char_height = 16;
     uint8_t block_specifier = 0;
+    // Scan lines of the current mode (the character height is the BIOS's,
+    // at 40:85h).
+    int scan_lines = 400;
 
     // 640x480 framebuffer of colour numbers (mode 12h).
     std::vector<uint8_t> framebuffer = std::vector<uint8_t>(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
@@ -222,9 +224,9 @@ void ctrl_break();
 // Mode set as the BIOS does it (video_text.cpp); loads the default palette
 // unless bit 3 of 40:89h is set.
 void set_video_mode(uint8_t mode);
-// The font a mode set leaves: the ROM 8x16 glyphs in block 0, character
-// height 16, block specifier 0 (video_fonts.cpp).
-void load_mode_font();
+// The font a mode set leaves: the ROM glyphs of `height` (8, 14 or 16) in
+// block 0, that character height, block specifier 0 (video_fonts.cpp).
+void load_mode_font(uint8_t height);
 // Loads the default DAC and palette registers (video_palette.cpp).
 void load_default_palette(uint8_t mode);
 // Teletype output of one character on page 0 (video_text.cpp).

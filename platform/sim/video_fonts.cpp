@@ -19,7 +19,6 @@ constexpr int TOP_HALF = 128;            // 1130h BH=4 starts at code 128
 constexpr uint8_t BLOCK_NUMBER_MASK = 0x07;
 constexpr uint16_t VECTOR_INT_1F = 0x1F * 4;
 constexpr uint16_t VECTOR_INT_43 = 0x43 * 4;
-constexpr int TEXT_SCAN_LINES = 400;
 
 // The glyph line of a model ROM font. The 8x16 font is a real code page
 // 437 font (rom_font.h), so pictures show readable text; the 8x8 and 8x14
@@ -49,11 +48,12 @@ void install_rom_fonts() {
 }
 
 // A recalculating load sets the character height and, as the VGA BIOS
-// does, the rows that fit the text modes' 400 scan lines.
+// does, the rows that fit the mode's scan lines: 50 of 8 lines on 400, 43 on
+// 350.
 void recalculate(uint8_t height) {
     if (height == 0) return;
-    machine().char_height = height;
-    set_bda8(BDA_TEXT_ROWS_MINUS_ONE, static_cast<uint8_t>(TEXT_SCAN_LINES / height - 1));
+    set_bda16(BDA_CHAR_HEIGHT, height);
+    set_bda8(BDA_TEXT_ROWS_MINUS_ONE, static_cast<uint8_t>(machine().scan_lines / height - 1));
 }
 
 void store_glyphs(uint8_t block, int first, int count, int height, const uint8_t* table) {
@@ -90,7 +90,7 @@ void point_at_rom(Regs& r, uint16_t offset) {
 
 // AX=1130h: CX = character height, DL = rows - 1, ES:BP = the table BH names.
 void font_information(Regs& r) {
-    r.cx = machine().char_height;
+    r.cx = bda16(BDA_CHAR_HEIGHT);
     r.dl = bda8(BDA_TEXT_ROWS_MINUS_ONE);
     switch (r.bh) {
     case font::POINTER_INT_1F: point_at_vector(r, VECTOR_INT_1F); break;
@@ -107,13 +107,14 @@ void font_information(Regs& r) {
 
 }  // namespace
 
-void load_mode_font() {
+void load_mode_font(uint8_t height) {
     install_rom_fonts();
     Machine& m = machine();
-    m.char_height = HEIGHT_8X16;
+    set_bda16(BDA_CHAR_HEIGHT, height);
     m.block_specifier = 0;
-    uint32_t linear = static_cast<uint32_t>(ROM_SEGMENT) * 16u + ROM_FONT_8X16;
-    store_glyphs(0, 0, GLYPHS, HEIGHT_8X16, m.memory.data() + linear);
+    const uint16_t table = height == HEIGHT_8X8 ? ROM_FONT_8X8 : height == HEIGHT_8X14 ? ROM_FONT_8X14 : ROM_FONT_8X16;
+    uint32_t linear = static_cast<uint32_t>(ROM_SEGMENT) * 16u + table;
+    store_glyphs(0, 0, GLYPHS, height, m.memory.data() + linear);
 }
 
 void font_request(Regs& r) {

@@ -130,6 +130,13 @@ void special_request(Regs& r) {
         r.al = special::SUPPORTED;
         break;
     }
+    case special::SELECT_SCAN_LINES: {
+        static constexpr uint8_t FLAGS[] = {VIDEO_FLAGS_200_LINES, 0, VIDEO_FLAGS_400_LINES};
+        if (r.al > special::SCAN_LINES_400) break;
+        set_bda8(BDA_VIDEO_FLAGS, static_cast<uint8_t>((bda8(BDA_VIDEO_FLAGS) & ~VIDEO_FLAGS_SCAN_LINES) | FLAGS[r.al]));
+        r.al = special::SUPPORTED;
+        break;
+    }
     case special::VIDEO_ADDRESSING:
         if (r.al == special::SWITCH_ON) m.video_addressing = true;
         else if (r.al == special::SWITCH_OFF) m.video_addressing = false;

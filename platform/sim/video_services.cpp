@@ -49,8 +49,15 @@ constexpr int STATE_VIDEO_MEMORY = 0x31;
 constexpr uint8_t STATE_FLAG_ALL_MODES = 0x01;
 constexpr uint8_t STATE_FLAG_NO_PALETTE_LOAD = 0x08;
 constexpr uint8_t STATE_FLAG_BLINK = 0x20;
-constexpr uint8_t SCAN_LINES_400 = 2;
-constexpr uint8_t SCAN_LINES_480 = 3;
+// The state table's code of the mode's scan lines.
+uint8_t scan_lines_code(int lines) {
+    switch (lines) {
+    case 200: return 0;
+    case 350: return 1;
+    case 400: return 2;
+    default: return 3;  // 480
+    }
+}
 constexpr uint8_t VIDEO_MEMORY_256K = 3;
 
 // Static functionality: modes 00h-07h, 0Dh-0Fh, 10h-13h; 200, 350 and 400
@@ -154,11 +161,11 @@ void state_information_request(Regs& r) {
     put16(table, STATE_CRTC_PORT, bda16(BDA_CRTC_PORT));
     table[STATE_MODE_SELECT] = bda8(BDA_MODE_SELECT);
     table[STATE_ROWS] = static_cast<uint8_t>(text_rows());
-    put16(table, STATE_CHAR_HEIGHT, m.char_height);
+    put16(table, STATE_CHAR_HEIGHT, bda16(BDA_CHAR_HEIGHT));
     table[STATE_ACTIVE_DISPLAY] = active_display();
     put16(table, STATE_COLOURS, colours(mode));
     table[STATE_PAGES] = mode == MODE_GRAPHICS_640X480 ? 1 : PAGES;
-    table[STATE_SCAN_LINES] = mode == MODE_GRAPHICS_640X480 ? SCAN_LINES_480 : SCAN_LINES_400;
+    table[STATE_SCAN_LINES] = scan_lines_code(m.scan_lines);
     table[STATE_PRIMARY_BLOCK] = primary_block(m.block_specifier);
     table[STATE_SECONDARY_BLOCK] = secondary_block(m.block_specifier);
     table[STATE_FLAGS] = static_cast<uint8_t>(STATE_FLAG_ALL_MODES | (m.blink ? STATE_FLAG_BLINK : 0) |

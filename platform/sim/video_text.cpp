@@ -110,6 +110,20 @@ void scroll_page_line(int page, int column) {
     scroll_page_up(page, 1, cell_attribute(page, column, text_rows() - 1), 0, 0, text_rows() - 1, text_columns() - 1);
 }
 
+// The scan lines a text mode set takes from 40:89h, and the character
+// height that gives its 25 rows.
+int text_scan_lines() {
+    switch (bda8(BDA_VIDEO_FLAGS) & VIDEO_FLAGS_SCAN_LINES) {
+    case VIDEO_FLAGS_400_LINES: return 400;
+    case VIDEO_FLAGS_200_LINES: return 200;
+    default: return 350;
+    }
+}
+
+uint8_t char_height_for(int scan_lines) {
+    return scan_lines == 400 ? CHAR_HEIGHT_400_LINES : scan_lines == 350 ? CHAR_HEIGHT_350_LINES : CHAR_HEIGHT_200_LINES;
+}
+
 void set_video_mode(uint8_t mode) {
     Machine& m = machine();
     bool clear = (mode & 0x80) == 0;
@@ -118,12 +132,16 @@ void set_video_mode(uint8_t mode) {
     set_bda8(BDA_ACTIVE_PAGE, 0);
     set_bda16(BDA_PAGE_START, 0);
     for (int page = 0; page < 8; ++page) set_bda16(static_cast<uint16_t>(BDA_CURSOR_POSITIONS + 2 * page), 0);
+    uint8_t height = CHAR_HEIGHT_400_LINES;
     if (mode == MODE_GRAPHICS_640X480) {
+        m.scan_lines = GRAPHICS_SCAN_LINES;
         set_bda16(BDA_TEXT_COLUMNS, 80);
         set_bda8(BDA_TEXT_ROWS_MINUS_ONE, 29);
         set_bda8(BDA_MODE_SELECT, 0x29);
         if (clear) clear_graphics();
     } else {
+        m.scan_lines = text_scan_lines();
+        height = char_height_for(m.scan_lines);
         set_bda16(BDA_TEXT_COLUMNS, mode <= 1 ? 40 : 80);
         // The rows field came with the EGA: CGA and MDA BIOSes leave it 0.
         bool keeps_rows = m.config.adapter != Adapter::CGA && m.config.adapter != Adapter::MDA;
@@ -137,7 +155,7 @@ void set_video_mode(uint8_t mode) {
         }
     }
     m.blink = true;
-    load_mode_font();
+    load_mode_font(height);
     if ((bda8(BDA_VIDEO_FLAGS) & VIDEO_FLAGS_NO_PALETTE_LOAD) == 0) load_default_palette(mode);
 }
 

@@ -31,6 +31,14 @@ RUNS = {
     "picture_stdin": dict(cmd="KROMAT /T /B 6", keys=(ENTER,), stdin=b"xy"),
     "drawn": dict(cmd="DRAWTEST"),
 }
+# Text screens of more than 25 rows (LINES.COM: scan lines, mode 3, a ROM
+# font that recalculates the rows), each alone and then with /T over it:
+# (rows, character height) as the BIOS keeps them in 40:84h and 40:85h.
+TALL_SCREENS = {"50": (50, 8), "43": (43, 8), "28": (28, 14)}
+for _lines in TALL_SCREENS:
+    RUNS["lines_" + _lines] = dict(cmd="LINES " + _lines)
+    RUNS["picture_on_" + _lines] = dict(cmd="KROMAT /T /B 5", before=("LINES " + _lines,), keys=(ENTER, ESCAPE))
+del _lines
 
 
 def buffered_keys(state):
@@ -104,6 +112,23 @@ class ScreenToolsInDosbox(unittest.TestCase):
         self.assertEqual(r.state.mode, TEXT_MODE)
         self.assertEqual(r.state.overscan, 6)
         self.assertEqual(buffered_keys(r.state), [ENTER])
+
+    # DOSBox takes 350 scan lines for the next mode set (AH=12h BL=30h), so
+    # LINES gives each screen its rows.
+    HONOURS_350_LINES = True
+
+    def test_picture_gives_back_a_tall_text_screen(self):
+        for lines, (rows, height) in TALL_SCREENS.items():
+            with self.subTest(lines=lines):
+                found, after = self.r["lines_" + lines], self.r["picture_on_" + lines]
+                screen = (found.state.rows, found.state.bda[0x85])
+                if self.HONOURS_350_LINES or lines != "43":
+                    self.assertEqual(screen, (rows, height), "LINES set it up")
+                self.assertGreater(found.state.rows, 25)
+                self.assertEqual(after.status, 0)
+                self.assertEqual(after.state.mode, TEXT_MODE)
+                self.assertEqual((after.state.rows, after.state.bda[0x85]), screen)
+                self.assertEqual(after.state.overscan, 5, "the option after /T ran")
 
     def test_planar_backend_draws_the_models_picture(self):
         r = self.r["drawn"]

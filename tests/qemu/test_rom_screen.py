@@ -47,6 +47,9 @@ def setUpModule():
 
 class RomScreenTools:
     BIOS = None
+    # Both ROM BIOSes keep 400 scan lines whatever AH=12h BL=30h asks for:
+    # the 43-line set-up gives 50 rows of 8 lines there.
+    HONOURS_350_LINES = False
 
     @classmethod
     def setUpClass(cls):
@@ -75,6 +78,12 @@ class RomScreenTools:
         self.assertEqual(r.state.planes, model.planes)
         # The picture asked whether a key was typed ahead, then read one.
         self.assertEqual(r.extra.dos_functions, [0x07, 0x0B, 0x25, 0x35, 0x37, 0x44])
+
+    def test_a_tall_text_screen_comes_back_with_its_font_height_in_the_crtc(self):
+        # CRTC register 9 bits 0-4: scan lines a character row, less one.
+        for lines, (rows, height) in dosbox.TALL_SCREENS.items():
+            with self.subTest(lines=lines):
+                self.assertEqual(self.result("picture_on_" + lines).extra.crtc[9] & 0x1F, height - 1)
 
     def test_print_screen_leaves_int05_to_the_system_bios(self):
         r, baseline = self.result("print_screen"), self.result("baseline")

@@ -162,3 +162,70 @@ TEST(CtrlBreak, TheVectorIsTakenOnlyForTheScreenTools) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text screen of more than 25 rows, set up as a user does it: the scan
+// lines (12h/30h), the mode, then a ROM font that recalculates the rows.
+struct TallScreen {
+    const char* name;
+    uint8_t scan_lines;  // AL of 12h/30h: 1 = 350, 2 = 400
+    uint8_t font;        // AL of the ROM font load with recalculation
+    uint8_t rows, char_height;
+    uint16_t rom_table;  // the model's ROM table the glyphs come from
+};
+
+const TallScreen TALL_SCREENS[] = {
+    {"50 lines", 0x02, 0x12, 50, 8, sim::ROM_FONT_8X8},
+    {"43 lines", 0x01, 0x12, 43, 8, sim::ROM_FONT_8X8},
+    {"28 lines", 0x02, 0x11, 28, 14, sim::ROM_FONT_8X14},
+};
+
+void set_up(const TallScreen& s) {
+    start();
+    pc_request(INT_VIDEO, pc_word(0x12, s.scan_lines), 0x30, 0, 0);
+    pc_request(INT_VIDEO, 0x0003, 0, 0, 0);
+    pc_request(INT_VIDEO, pc_word(0x11, s.font), 0, 0, 0);
+    ASSERT_EQ(sim::text_rows(), s.rows);
+    sim::machine().trace.clear();
+}
+
+void expect_screen_as_found(const TallScreen& s) {
+    EXPECT_EQ(sim::bda8(sim::BDA_VIDEO_MODE), 0x03);
+    EXPECT_EQ(sim::bda8(sim::BDA_TEXT_ROWS_MINUS_ONE) + 1, s.rows);
+    EXPECT_EQ(sim::bda16(sim::BDA_CHAR_HEIGHT), s.char_height);
+    const uint8_t* rom = sim::machine().memory.data() + sim::ROM_SEGMENT * 16u + s.rom_table;
+    for (int code : {0x00, 0x41, 0xB3, 0xFF})
+        for (int line = 0; line < s.char_height; ++line)
+            ASSERT_EQ(sim::machine().fonts[0][code][line], rom[code * s.char_height + line]) << code << "/" << line;
+}
+
+// After the picture, with a key or with Ctrl-C, the screen is as the user
+// had it: mode 3 with its rows, character height and the ROM font of that
+// height in block 0 (a mode set alone would give 25 rows of 8x16 or 8x14).
+TEST(TallTextScreen, TheTestPictureGivesItBack) {
+    for (const TallScreen& s : TALL_SCREENS) {
+        SCOPED_TRACE(s.name);
+        set_up(s);
+        sim::machine().keyboard = {ENTER, ENTER};
+        EXPECT_EQ(run({"/T"}).status, 0);
+        expect_screen_as_found(s);
+
+        set_up(s);
+        sim::machine().keyboard = {CTRL_C};
+        const End end = run({"/T", "/B", "5"});
+        EXPECT_TRUE(end.by_break);
+        expect_screen_as_found(s);
+    }
+}
+
+// A 25-line screen gets only the mode set: no font request after it.
+TEST(TallTextScreen, TwentyFiveLinesNeedNoFontLoad) {
+    start();
+    sim::machine().keyboard = {ENTER, ENTER};
+    EXPECT_EQ(run({"/T"}).status, 0);
+    EXPECT_TRUE(sim::requests(INT_VIDEO, 0x11).empty());
+    EXPECT_EQ(sim::text_rows(), 25);
+}
+
+}  // namespace

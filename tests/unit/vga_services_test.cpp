@@ -455,7 +455,7 @@ TEST(VgaServicesFonts, RomFontLoadsTheTableThePointerNames) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(recalc);
             fresh_machine();
-            sim::machine().char_height = 12;
+            sim::set_bda16(sim::BDA_CHAR_HEIGHT, 12);
             c.load(3, recalc);
             Bytes rom = far_bytes(c.pointer(), static_cast<size_t>(256 * c.height));
             EXPECT_EQ(block_glyphs(3, c.height), rom);
@@ -529,7 +529,7 @@ TEST(VgaServicesFonts, UserFontFillsOnlyTheGivenCodes) {
     EXPECT_EQ(m.fonts[2][0x40][0], 0x5A);
     EXPECT_EQ(m.fonts[2][0x43][0], 0x5A);
     EXPECT_EQ(m.fonts[1][0x41][0], 0x5A);
-    EXPECT_EQ(m.char_height, 16);
+    EXPECT_EQ(sim::bda16(sim::BDA_CHAR_HEIGHT), 16);
 }
 
 // ------------------------------------------------------- font file
@@ -580,7 +580,7 @@ TEST(VgaServicesFontFile, LoadsGlyphsFromFileAndBuffer) {
                 ASSERT_EQ(m.fonts[5][code][line], buffer.bytes[8 + code * 16 + line]) << code << " " << line;
         for (int line = 0; line < 16; ++line) EXPECT_EQ(m.fonts[5][255][line], FORMER_GLYPH);
         EXPECT_EQ(m.fonts[4][0][0], FORMER_GLYPH);
-        EXPECT_EQ(m.char_height, 16);
+        EXPECT_EQ(sim::bda16(sim::BDA_CHAR_HEIGHT), 16);
 
         auto q = video_requests();
         ASSERT_EQ(q.size(), 1u);
