@@ -202,7 +202,8 @@ void read_handle(Regs& r) {
         while (bytes.size() < r.cx) bytes += static_cast<char>(read_key_character());
     } else if (f.device == 0) {
         if (m.config.file_reads_fail) return fail(r, ERROR_READ_FAULT);
-        bytes = f.bytes.substr(f.position, r.cx);
+        const uint16_t chunk = m.config.file_read_chunk;
+        bytes = f.bytes.substr(f.position, chunk != 0 && chunk < r.cx ? chunk : r.cx);
         f.position += bytes.size();
     }
     write_table(data_segment(r), r.dx, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

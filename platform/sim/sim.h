@@ -37,6 +37,9 @@ struct Config {
     // Files that DOS finds before the host folder: upper-case name -> bytes.
     std::map<std::string, std::string> files;
     bool file_reads_fail = false;  // every read from a file sets the carry
+    // A disk file read hands out at most this many bytes a call (0: all
+    // that are asked for), as DOS may before the end of a file.
+    uint16_t file_read_chunk = 0;
     bool break_checking = false;   // BREAK=ON: every DOS call checks for Ctrl-C
 };
 

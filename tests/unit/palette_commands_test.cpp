@@ -423,6 +423,30 @@ TEST(LoadPalette, ADeviceIsNoPaletteFile) {
     }
 }
 
+// DOS may hand a file out in short reads before its end: /L reads on and
+// loads the same colours as from one read.
+TEST(LoadPalette, ShortReadsGiveTheWholeFile) {
+    std::vector<Rgb> rainbow;
+    for (int i = 0; i < 16; ++i) {
+        Rgb c;
+        for (int j = 0; j < 3; ++j) c[j] = static_cast<uint8_t>(((3 * i + j) * 5 + 3) & 0x3F);
+        rainbow.push_back(c);
+    }
+    for (uint16_t chunk : {1, 5, 47}) {
+        SCOPED_TRACE(chunk);
+        sim::Config config;
+        config.output = sim::Output::FILE;
+        config.directory = TEST_DATA_DIR;
+        config.file_read_chunk = chunk;
+        sim::reset(config);
+        ColourState expected = capture();
+        text_colours(rainbow)(expected);
+        EXPECT_EQ(sim::run({"/L", "pal_rnbw.dat"}), 0);
+        EXPECT_EQ(differences(expected, capture()), "");
+        EXPECT_GT(sim::requests(0x21, 0x3F).size(), 1u);
+    }
+}
+
 // A read that DOS answers with the carry set is an error, not data.
 TEST(LoadPalette, AReadErrorChangesNothing) {
     sim::Config config;

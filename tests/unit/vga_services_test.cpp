@@ -555,11 +555,15 @@ const FontFileCase FONT_FILE_CASES[] = {
     {"font_long.fnt", 5000, 5000},
 };
 
+// Also where DOS hands the file out in short reads (7 or 1000 bytes a
+// call) before its end: the loader reads on until the end or the buffer is full.
 TEST(VgaServicesFontFile, LoadsGlyphsFromFileAndBuffer) {
+    for (uint16_t chunk : {0, 7, 1000})
     for (const FontFileCase& c : FONT_FILE_CASES) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " in reads of " + std::to_string(chunk));
         sim::Config config;
         config.directory = TEST_DATA_DIR;
+        config.file_read_chunk = chunk;
         sim::reset(config);
         sim::Machine& m = sim::machine();
         std::memset(m.fonts, FORMER_GLYPH, sizeof m.fonts);
