@@ -79,6 +79,9 @@ TEST(CommandTail, TheTextEndsAtTheLengthTheFirstCrOrTheEndOfThePsp) {
         Words words;
     } cases[] = {
         {"length byte", psp_tail(3, "a b c d", 'x'), Words{"a", "b"}},
+        // The byte right behind the counted text is not part of it, blank or not.
+        {"length byte before a letter", psp_tail(3, "a bc d", 'x'), Words{"a", "b"}},
+        {"length byte inside a word", psp_tail(3, "/B63", 'x'), Words{"/B6"}},
         {"CR before the length", psp_tail(7, std::string("a b\rc d")), Words{"a", "b"}},
         // Read to the PSP's last byte, never behind it.
         {"length beyond the PSP", psp_tail(0xFF, letters(64)), letter_words(64)},

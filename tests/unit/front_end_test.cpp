@@ -204,6 +204,56 @@ TEST(Console, CursorOffTheScreenWritesOnTheLastRow) {
     for (uint16_t at = 4000; at < 4400; ++at) ASSERT_EQ(pc_peek8(0xB800, at), 0x5A) << at;
 }
 
+// Where "ok" LF CR of /D lands at the edges of the screen: the rows come
+// from 40:84h, or are 25 where it reads 0 (CGA, MDA); mode 7 writes at
+// B000h; a cursor at or past the last column or row writes on the last
+// one. The attribute is the one the BIOS reads under the cursor at start,
+// blink cleared.
+TEST(Console, EdgesOfTheScreen) {
+    struct Cell {
+        int column, row;
+        char c;
+    };
+    const struct Case {
+        const char* name;
+        sim::Adapter adapter;
+        int column, row;         // the cursor before
+        std::vector<Cell> text;  // afterwards
+        int cursor_column, cursor_row;
+    } cases[] = {
+        {"CGA, last row: scrolls at row 24", sim::Adapter::CGA, 0, 24, {{0, 23, 'o'}, {1, 23, 'k'}}, 0, 24},
+        {"CGA, row 23", sim::Adapter::CGA, 5, 23, {{5, 23, 'o'}, {6, 23, 'k'}}, 0, 24},
+        {"MDA, last row: k wraps and scrolls once more", sim::Adapter::MDA, 78, 24, {{78, 22, 'o'}, {79, 22, 'k'}}, 0, 24},
+        {"column 80 is the last column", sim::Adapter::VGA, 80, 3, {{79, 3, 'o'}, {0, 4, 'k'}}, 0, 5},
+        {"MDA, cursor off the screen", sim::Adapter::MDA, 85, 30, {{79, 22, 'o'}, {0, 23, 'k'}}, 0, 24},
+    };
+    constexpr uint8_t UNDER_THE_CURSOR = 0x8F;  // blinking white: written as 0Fh
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Config config;
+        config.adapter = c.adapter;
+        sim::reset(config);
+        const bool mono = c.adapter == sim::Adapter::MDA;
+        const uint16_t segment = mono ? 0xB000 : 0xB800;
+        const int columns = 80;
+        const int cell = c.row * columns + c.column;  // where the BIOS reads, even off the screen
+        pc_poke8(segment, static_cast<uint16_t>(cell * 2 + 1), UNDER_THE_CURSOR);
+        sim::set_cursor(c.column, c.row);
+        console_start();
+        console_write(OK_MESSAGE);
+        for (const Cell& t : c.text) {
+            const uint16_t at = static_cast<uint16_t>((t.row * columns + t.column) * 2);
+            EXPECT_EQ(pc_peek8(segment, at), t.c) << t.column << "," << t.row;
+            EXPECT_EQ(pc_peek8(segment, static_cast<uint16_t>(at + 1)), 0x0F) << t.column << "," << t.row;
+        }
+        EXPECT_EQ(sim::cursor_column(), c.cursor_column);
+        EXPECT_EQ(sim::cursor_row(), c.cursor_row);
+        if (mono) {
+            EXPECT_EQ(pc_peek8(0xB800, 0), 0) << "nothing in the colour buffer";
+        }
+    }
+}
+
 // The active page (40:62h) starts at the offset in 40:4Eh; its own cursor
 // and attribute count, page 0 stays as it was.
 TEST(Console, WritesOnTheActivePage) {
@@ -323,6 +373,7 @@ TEST(Formatting, ConversionsAndTheBufferLimit) {
     EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "%d %d %d %d", INT_MIN, INT_MAX, 10000000, -1000000),
               "-2147483648 2147483647 10000000 -1000000");
     EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "%d|%d|%d|%c|%s|%q", -32768, 0, 255, 'Q', "txt"), "-32768|0|255|Q|txt|q");
+    EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "%d %d %d %d", -1, 1, -9, 10), "-1 1 -9 10");
     EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, "trailing %"), "trailing %");
     std::string long_text(300, 'x');
     EXPECT_EQ(formatted(MESSAGE_BUFFER_SIZE, long_text.c_str()), std::string(161, 'x'));
