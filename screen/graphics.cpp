@@ -172,7 +172,7 @@ void fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 // quotient must fit in 32.
 int32_t scaled_down(int32_t a, int32_t b, int32_t c) {
     int32_t quotient, remainder;
-#if KROMAT_DOS
+#if KROMAT_DOS && defined(__i386__)
     asm("imull %[b]\n\tidivl %[c]" : "=a"(quotient), "=&d"(remainder) : "a"(a), [b] "rm"(b), [c] "rm"(c) : "cc");
 #else
     int64_t product = static_cast<int64_t>(a) * b;
