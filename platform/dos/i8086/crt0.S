@@ -13,18 +13,6 @@
     .code16
     .arch i8086
 
-# The MSP430 registers that have no 8086 register.
-    .bss
-    .globl msp_r4, msp_r5, msp_r6, msp_r7, msp_r8, msp_r9, msp_r11, msp_slots, msp_slots_end
-msp_slots:
-msp_r4: .skip 2
-msp_r5: .skip 2
-msp_r6: .skip 2
-msp_r7: .skip 2
-msp_r8: .skip 2
-msp_r9: .skip 2
-msp_r11: .skip 2
-msp_slots_end:
 
     .section .text.startup_entry,"ax"
     .globl _start
@@ -159,7 +147,7 @@ break_entry:
     push    %cs
     pop     %es
     mov     $msp_slots, %si
-    mov     $(msp_slots_end - msp_slots) / 2, %cx
+    mov     $msp_slot_words, %cx
 1:  pushw   (%si)
     inc     %si
     inc     %si
@@ -167,7 +155,7 @@ break_entry:
     cld
     call    break_handler
     mov     $msp_slots_end, %si
-    mov     $(msp_slots_end - msp_slots) / 2, %cx
+    mov     $msp_slot_words, %cx
 2:  dec     %si
     dec     %si
     popw    (%si)

@@ -1,6 +1,6 @@
 # What the translated MSP430 code (python/kromat/translate86.py) needs
 # besides itself: the memory words of the MSP430 registers that have no
-# 8086 register (in crt0.S, beside the Ctrl-C entry that saves them), the status register as data, and the compiler's library
+# 8086 register, the status register as data, and the compiler's library
 # routines (multiply, divide, shifts, memset, memcpy) in 8086 code.
 #
 # Registers as the translator maps them: r12 AX, r13 DX, r14 CX, r15 DI,
@@ -11,6 +11,21 @@
 
     .code16
     .arch i8086
+
+# The MSP430 registers that have no 8086 register (the Ctrl-C entry of
+# crt0.S saves and restores them around its handler).
+    .bss
+    .globl msp_r4, msp_r5, msp_r6, msp_r7, msp_r8, msp_r9, msp_r11, msp_slots, msp_slots_end, msp_slot_words
+msp_slots:
+msp_r4: .skip 2
+msp_r5: .skip 2
+msp_r6: .skip 2
+msp_r7: .skip 2
+msp_r8: .skip 2
+msp_r9: .skip 2
+msp_r11: .skip 2
+msp_slots_end:
+    .set msp_slot_words, (msp_slots_end - msp_slots) / 2
 
 
 # ------------------------------------------------------------------ status
