@@ -168,12 +168,20 @@ void fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
                      static_cast<int16_t>(y1), paint);
 }
 
+#if KROMAT_DOS && defined(__MSP430__)
+// The 8086 program's IMUL and IDIV: 8086 multiplies and divides
+// (platform/dos/i8086/runtime.S) instead of 64-bit library arithmetic.
+extern "C" int32_t i8086_multiply_divide(int32_t a, int32_t b, int32_t c, int32_t* remainder);
+#endif
+
 // a * b / c rounded down, for c > 0; the product may take 64 bits, the
 // quotient must fit in 32.
 int32_t scaled_down(int32_t a, int32_t b, int32_t c) {
     int32_t quotient, remainder;
 #if KROMAT_DOS && defined(__i386__)
     asm("imull %[b]\n\tidivl %[c]" : "=a"(quotient), "=&d"(remainder) : "a"(a), [b] "rm"(b), [c] "rm"(c) : "cc");
+#elif KROMAT_DOS && defined(__MSP430__)
+    quotient = i8086_multiply_divide(a, b, c, &remainder);
 #else
     int64_t product = static_cast<int64_t>(a) * b;
     quotient = static_cast<int32_t>(product / c);

@@ -414,6 +414,112 @@ class Emitter:
         self.emit("pop %bx")
         self.bp_is_sp = False
 
+    def status_bit_wanted(self, i, register):
+        """Which bit of a status copy in `register` (made at instruction i)
+        the code goes on to use, following every path to the copy's first
+        use, when clang's patterns say so: "C" when it masks bit 0 (AND #1,
+        or BIC/AND from a register just set to 1), "Z" when it first shifts
+        it right; None when the uses differ or the translator cannot tell."""
+        found = set()
+        seen = set()
+        stack = [(s, frozenset(self.registers_holding_one(i))) for s in self.p.successors(i)]
+        while stack:
+            j, carried = stack.pop()
+            if (j, carried) in seen:
+                continue
+            seen.add((j, carried))
+            ones = set(carried)
+            while True:
+                insn = self.p.insns[j]
+                m, ops = insn.mnemonic, insn.operands
+                uses = [op for op in ops if op == ("reg", register) or
+                        (op[0] in ("idx", "ind", "inc") and op[-1] == register)]
+                if uses:
+                    if m in ("rra", "rrc") and ops[0] == ("reg", register) and insn.width == 16:
+                        found.add("Z")
+                    elif m == "and" and ops == [("imm", "1"), ("reg", register)]:
+                        found.add("C")
+                    elif m in ("bic", "and") and len(ops) == 2 and ops[0] == ("reg", register) and \
+                            ops[1][0] == "reg" and ops[1][1] in ones:
+                        found.add("C")
+                    elif m in ("mov", "clr") and ops[-1] == ("reg", register) and ops[0] != ("reg", register) and \
+                            not any(op[0] in ("idx", "ind", "inc") and op[-1] == register for op in ops):
+                        pass  # overwritten unread
+                    else:
+                        return None
+                    break
+                if m == "ret" or (m == "call" and register not in range(4, 11)):
+                    break
+                if m == "mov" and len(ops) == 2 and ops[1][0] == "reg":
+                    if ops[0] == ("imm", "1") and insn.width == 16:
+                        ones.add(ops[1][1])
+                    else:
+                        ones.discard(ops[1][1])
+                elif ops and ops[-1][0] == "reg":
+                    ones.discard(ops[-1][1])
+                following = self.p.successors(j)
+                if len(following) == 1 and following[0] == j + 1 and not self.p.labels_before.get(j + 1):
+                    j += 1
+                    continue
+                stack.extend((k, frozenset(ones)) for k in following)
+                break
+        return found.pop() if len(found) == 1 else None
+
+    def registers_holding_one(self, i):
+        """Registers that straight-line code before instruction i (in its
+        block) has just set to 1 with MOV #1."""
+        ones = set()
+        j = i
+        history = []
+        while j > 0 and not self.p.labels_before.get(j) and self.p.falls_through(j - 1) and \
+                self.p.insns[j - 1].mnemonic not in FLAG_JUMPS | {"jmp", "br", "ret", "call"}:
+            j -= 1
+            history.append(self.p.insns[j])
+        written = set()
+        for insn in history:  # nearest first
+            ops = insn.operands
+            if len(ops) == 2 and ops[1][0] == "reg" and ops[1][1] not in written:
+                if insn.mnemonic == "mov" and ops[0] == ("imm", "1") and insn.width == 16:
+                    ones.add(ops[1][1])
+                if insn.mnemonic not in ("cmp", "bit"):
+                    written.add(ops[1][1])
+            elif len(ops) == 1 and ops[0][0] == "reg" and insn.mnemonic not in ("push", "call", "tst"):
+                written.add(ops[0][1])
+        return ones
+
+    def status_clear_from_one(self, i, insn):
+        """bic r2, rN with rN just set to 1: rN = not carry, flags kept.
+        Returns False when rN is not known to hold 1."""
+        register = insn.operands[1]
+        if insn.width != 16 or register[0] != "reg" or register[1] not in self.registers_holding_one(i):
+            return False
+        sense = self.p.carry_senses(i)
+        keep = {DIRECT: "jnc", INVERTED: "jc", NOT_ZERO: "jz"}[sense]
+        self.emit("%s 1f" % keep)
+        self.emit("movw $0, %s" % self.reg16(register[1], insn))
+        self.out.append("1:")
+        return True
+
+    def status_copy(self, i, insn, register):
+        """mov r2, rN: the bit the code uses set in rN directly (flags kept);
+        else the whole status word through the runtime."""
+        wanted = self.status_bit_wanted(i, register)
+        target = self.reg16(register, insn)
+        if wanted is None:
+            self.status_into_bx(i, insn)
+            self.emit("mov %%bx, %s" % target)
+            return
+        if wanted == "Z":
+            skip, value = "jnz", 2
+        else:
+            sense = self.p.carry_senses(i)
+            skip = {DIRECT: "jnc", INVERTED: "jc", NOT_ZERO: "jz"}[sense]
+            value = 1
+        self.emit("movw $0, %s" % target)
+        self.emit("%s 1f" % skip)
+        self.emit("movw $%d, %s" % (value, target))
+        self.out.append("1:")
+
     # ---- the source operand: an immediate, a register or memory
     def source(self, i, insn, op, width, dest_is_memory, base_temp="bx"):
         """Returns the 8086 form of the source; loads it into BX first where
@@ -564,6 +670,9 @@ class Emitter:
         if m in ("mov", "add", "addc", "sub", "subc", "cmp", "and", "xor", "bis", "bit", "bic"):
             src, dst = ops
             if m == "mov":
+                if src == ("reg", 2) and dst[0] == "reg" and width == 16:
+                    self.status_copy(i, insn, dst[1])
+                    return
                 if width == 8 and src[0] == "reg" and dst[0] == "reg" and src[1] == dst[1]:
                     self.clear_high(i, insn, dst)  # zero extension in place
                     return
@@ -597,6 +706,8 @@ class Emitter:
                 self.alu(i, insn, "adc" if m == "addc" else "sbb", src, dst)
             elif m == "bis":
                 self.keep_flags(i, lambda: self.alu(i, insn, "or", src, dst))
+            elif m == "bic" and src == ("reg", 2) and self.status_clear_from_one(i, insn):
+                pass
             elif m == "bic":
                 def clear():
                     if src[0] == "imm":

@@ -19,6 +19,10 @@ find_program(KROMAT_LLC NAMES llc-14 llc)
 
 set(I8086_FLAGS --target=msp430 -std=c++20 -Oz -ffreestanding -fno-exceptions -fno-rtti -fno-builtin
   -fno-jump-tables -fno-threadsafe-statics -Wall -Wextra ${KROMAT_WERROR_FLAG} -DKROMAT_DOS=1 -I${CMAKE_SOURCE_DIR})
+# For measuring a compiler option's effect: cmake -DKROMAT_I8086_EXTRA_FLAGS="-Os"
+set(KROMAT_I8086_EXTRA_FLAGS "" CACHE STRING "options added to the 8086 program's clang compile, for measurements")
+separate_arguments(extra_i8086_flags UNIX_COMMAND "${KROMAT_I8086_EXTRA_FLAGS}")
+list(APPEND I8086_FLAGS ${extra_i8086_flags})
 set(I8086_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(I8086_TRANSLATOR ${CMAKE_SOURCE_DIR}/python/kromat/translate86.py)
 
@@ -31,7 +35,7 @@ function(add_i8086_program name output)
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
     string(MAKE_C_IDENTIFIER ${relative} stem)
     set(defines)
-    get_source_file_property(extra ${source} COMPILE_DEFINITIONS)
+    get_source_file_property(extra ${source} DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_DEFINITIONS)
     if(extra)
       foreach(d ${extra})
         list(APPEND defines "-D${d}")

@@ -342,6 +342,98 @@ __mspabi_remull:
     pop     %bx
     ret
 
+# i8086_multiply_divide(a, b, c, remainder): a * b / c with the product in
+# 64 bits, as IMUL and IDIV do it on the 386: the quotient truncated
+# towards zero (it must fit in 32 bits), the remainder with the product's
+# sign in *remainder; for c > 0. a in r12:r13, b in r14:r15, c and the
+# pointer on the stack. Four MULs, and four DIVs when c < 65536 (a
+# screen's distances), else msp_udivmod. Keeps SI and the memory words.
+    .globl i8086_multiply_divide
+i8086_multiply_divide:
+    push    %si
+    push    %bp
+    mov     %sp, %bp            # c at 6(bp), the pointer at 10(bp)
+    sub     $26, %sp            # N at -24, D at -16, R at -8, the sign at -26
+    mov     %dx, %bx
+    xor     %di, %bx
+    mov     %bx, -26(%bp)       # bit 15: the product is negative
+    test    %dx, %dx            # |a|
+    jns     1f
+    neg     %dx
+    neg     %ax
+    sbb     $0, %dx
+1:  test    %di, %di            # |b|
+    jns     2f
+    neg     %di
+    neg     %cx
+    sbb     $0, %di
+2:  mov     %ax, %si            # a low
+    mov     %dx, %bx            # a high
+    mul     %cx                 # a low * b low
+    mov     %ax, -24(%bp)
+    mov     %dx, -22(%bp)
+    mov     %bx, %ax
+    mul     %di                 # a high * b high
+    mov     %ax, -20(%bp)
+    mov     %dx, -18(%bp)
+    mov     %si, %ax
+    mul     %di                 # a low * b high
+    add     %ax, -22(%bp)
+    adc     %dx, -20(%bp)
+    adcw    $0, -18(%bp)
+    mov     %bx, %ax
+    mul     %cx                 # a high * b low
+    add     %ax, -22(%bp)
+    adc     %dx, -20(%bp)
+    adcw    $0, -18(%bp)
+    mov     6(%bp), %cx
+    cmpw    $0, 8(%bp)
+    jne     3f
+    xor     %dx, %dx            # 64 / 16 bits, a word at a time from the top
+    mov     -18(%bp), %ax
+    div     %cx
+    mov     %ax, -18(%bp)
+    mov     -20(%bp), %ax
+    div     %cx
+    mov     %ax, -20(%bp)
+    mov     -22(%bp), %ax
+    div     %cx
+    mov     %ax, -22(%bp)
+    mov     -24(%bp), %ax
+    div     %cx
+    mov     %ax, -24(%bp)
+    mov     %dx, %si            # the remainder
+    xor     %di, %di
+    jmp     4f
+3:  mov     %cx, -16(%bp)       # D: c
+    mov     8(%bp), %ax
+    mov     %ax, -14(%bp)
+    xor     %ax, %ax
+    mov     %ax, -12(%bp)
+    mov     %ax, -10(%bp)
+    lea     -24(%bp), %bx
+    mov     $64, %cx
+    call    msp_udivmod
+    mov     -8(%bp), %si
+    mov     -6(%bp), %di
+4:  mov     -24(%bp), %ax       # the quotient
+    mov     -22(%bp), %dx
+    testb   $0x80, -25(%bp)
+    jz      5f
+    neg     %dx
+    neg     %ax
+    sbb     $0, %dx
+    neg     %di
+    neg     %si
+    sbb     $0, %di
+5:  mov     10(%bp), %bx
+    mov     %si, (%bx)
+    mov     %di, 2(%bx)
+    mov     %bp, %sp
+    pop     %bp
+    pop     %si
+    ret
+
 # The 16-bit entries: r12 / r13 -> r12. A zero divisor (and -32768 / -1)
 # is the processor's divide fault, as in C it is undefined.
     .globl __mspabi_divi, __mspabi_divu, __mspabi_remi, __mspabi_remu
