@@ -407,12 +407,31 @@ class Emitter:
             self.emit("addw $%d, %s" % (step, r))
 
     # ---- the status register as data
-    def status_into_bx(self, i, insn):
+    def status_into(self, i, insn, target):
+        """The status word (bit 0 the carry, bit 1 zero) into `target`, flags
+        kept. After a subtraction zero means no borrow, so the four cases
+        are three; after AND and the like the carry is "not zero"."""
         sense = self.p.carry_senses(i)
-        self.emit("pushf")
-        self.emit("call msp_status_%s" % sense)
-        self.emit("pop %bx")
-        self.bp_is_sp = False
+        if sense == INVERTED:
+            self.emit("movw $3, %s" % target)
+            self.emit("jz 1f")
+            self.emit("movw $1, %s" % target)
+            self.emit("jnc 1f")
+            self.emit("movw $0, %s" % target)
+            self.out.append("1:")
+        elif sense == NOT_ZERO:
+            self.emit("movw $2, %s" % target)
+            self.emit("jz 1f")
+            self.emit("movw $1, %s" % target)
+            self.out.append("1:")
+        else:
+            self.emit("pushf")
+            self.emit("call msp_status_%s" % sense)
+            self.emit("pop %s" % target)
+            self.bp_is_sp = False
+
+    def status_into_bx(self, i, insn):
+        self.status_into(i, insn, "%bx")
 
     def status_bit_wanted(self, i, register):
         """Which bit of a status copy in `register` (made at instruction i)
@@ -442,8 +461,9 @@ class Emitter:
                     elif m in ("bic", "and") and len(ops) == 2 and ops[0] == ("reg", register) and \
                             ops[1][0] == "reg" and ops[1][1] in ones:
                         found.add("C")
-                    elif m in ("mov", "clr") and ops[-1] == ("reg", register) and ops[0] != ("reg", register) and \
-                            not any(op[0] in ("idx", "ind", "inc") and op[-1] == register for op in ops):
+                    elif (m in ("mov", "clr") and ops[-1] == ("reg", register) and ops[0] != ("reg", register) and
+                          not any(op[0] in ("idx", "ind", "inc") and op[-1] == register for op in ops)) or \
+                            (m == "pop" and ops == [("reg", register)]):
                         pass  # overwritten unread
                     else:
                         return None
@@ -506,8 +526,7 @@ class Emitter:
         wanted = self.status_bit_wanted(i, register)
         target = self.reg16(register, insn)
         if wanted is None:
-            self.status_into_bx(i, insn)
-            self.emit("mov %%bx, %s" % target)
+            self.status_into(i, insn, target)
             return
         if wanted == "Z":
             skip, value = "jnz", 2
@@ -567,13 +586,64 @@ class Emitter:
                 self.directive(value)
             else:
                 try:
-                    self.instruction(index, value)
+                    if index < self.skip_to:
+                        pass  # taken into a shift of several bits
+                    elif not self.shift_run(index):
+                        self.instruction(index, value)
                 except TranslateError:
                     raise
                 except Exception as error:  # a bug here names the line
                     raise TranslateError("%s: %s" % (error, value.line)) from error
                 index += 1
         return self.out
+
+    skip_to = 0
+
+    def run_of(self, i, mnemonic, register):
+        """How many instructions from i are `mnemonic rN` (word), with no
+        label between them."""
+        n = 0
+        while i + n < len(self.p.insns) and (n == 0 or not self.p.labels_before.get(i + n)):
+            insn = self.p.insns[i + n]
+            if insn.mnemonic != mnemonic or insn.width != 16 or insn.operands != [("reg", register)]:
+                break
+            n += 1
+        return n
+
+    def shift_run(self, i):
+        """Shifts by several bits, which the MSP430 makes one bit at a time:
+        SWPB, SXT and seven RRA of rN (the sign of rN in every bit) as SHL
+        and SBB; a run of RRA or RLA as one shift by CL, where no flag of
+        it is read. Returns False where nothing applies."""
+        insn = self.p.insns[i]
+        if insn.mnemonic not in ("swpb", "rra", "rla") or insn.width != 16 or insn.operands[0][0] != "reg":
+            return False
+        register = insn.operands[0][1]
+        if register not in REGISTERS and register not in SLOT_REGISTERS or register == 1:
+            return False
+        r = self.reg16(register, insn)
+        if insn.mnemonic == "swpb":
+            if self.run_of(i + 1, "sxt", register) != 1 or self.p.labels_before.get(i + 1) or \
+                    self.run_of(i + 2, "rra", register) != 7 or self.p.labels_before.get(i + 2):
+                return False
+            work = r if r.startswith("%") else "%bx"
+            if work == "%bx":
+                self.emit("mov %s, %%bx" % r)
+            self.emit("shl %s" % work)
+            self.emit("sbb %s, %s" % (work, work))
+            if work == "%bx":
+                self.emit("mov %%bx, %s" % r)
+            self.skip_to = i + 9
+            return True
+        n = self.run_of(i, insn.mnemonic, register)
+        if n < 4 or r == "%cx" or self.p.flags_live_after(i + n - 1):
+            return False
+        self.emit("push %cx")
+        self.emit("mov $%d, %%cl" % n)
+        self.emit("%s%s %%cl, %s" % ("sar" if insn.mnemonic == "rra" else "shl", "" if r.startswith("%") else "w", r))
+        self.emit("pop %cx")
+        self.skip_to = i + n
+        return True
 
     def directive(self, text):
         name = text.split()[0]

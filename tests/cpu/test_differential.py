@@ -83,6 +83,20 @@ class Differential(unittest.TestCase):
                 payload = b"".join(a.to_bytes(4, "little") + b.to_bytes(4, "little") for a, b in chunk)
                 self.same(request(b"A", len(chunk), payload))
 
+    def test_multiply_divide_of_the_graphics(self):
+        # a * b / c for c > 0 where the quotient fits in 32 bits: the one-MUL,
+        # four-MUL, 16-bit and 32-bit divisor paths, both signs.
+        values = [0, 1, -1, 7, -7, 639, -480, 32767, -32768, 65535, -65536, 100000, -2000000, 0x7FFFFFFF,
+                  -0x80000000]
+        divisors = [1, 2, 3, 640, 65535, 65536, 65537, 1 << 20, 0x7FFFFFFF]
+        triples = [(a, b, c) for a in values for b in values for c in divisors
+                   if -(1 << 31) <= (a * b) // c < (1 << 31) and -(1 << 31) <= -((-(a * b)) // c) < (1 << 31)]
+        for start in range(0, len(triples), 80):
+            chunk = triples[start:start + 80]
+            with self.subTest(first=chunk[0]):
+                payload = b"".join(b"".join((v & 0xFFFFFFFF).to_bytes(4, "little") for v in t) for t in chunk)
+                self.same(request(b"D", len(chunk), payload))
+
     def test_message_formatter(self):
         cases = [
             (162, 1, b"%d %d %d %d %d %d %d %d"),

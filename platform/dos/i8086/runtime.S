@@ -346,8 +346,10 @@ __mspabi_remull:
 # 64 bits, as IMUL and IDIV do it on the 386: the quotient truncated
 # towards zero (it must fit in 32 bits), the remainder with the product's
 # sign in *remainder; for c > 0. a in r12:r13, b in r14:r15, c and the
-# pointer on the stack. Four MULs, and four DIVs when c < 65536 (a
-# screen's distances), else msp_udivmod. Keeps SI and the memory words.
+# pointer on the stack. One MUL and one DIV when |a|, |b| and c have 16
+# bits and so has the quotient; else four MULs, and four DIVs when
+# c < 65536 (a screen's distances), else msp_udivmod. Keeps SI and the
+# memory words.
     .globl i8086_multiply_divide
 i8086_multiply_divide:
     push    %si
@@ -367,7 +369,30 @@ i8086_multiply_divide:
     neg     %di
     neg     %cx
     sbb     $0, %di
-2:  mov     %ax, %si            # a low
+2:  mov     %dx, %bx
+    or      %di, %bx
+    jnz     6f
+    cmpw    $0, 8(%bp)          # |a| and |b| of 16 bits, c too: one MUL,
+    jne     6f
+    mov     6(%bp), %bx
+    mul     %cx
+    cmp     %bx, %dx            # and one DIV when the quotient has 16 bits
+    jae     7f
+    div     %bx
+    mov     %ax, -24(%bp)
+    xor     %ax, %ax
+    mov     %ax, -22(%bp)
+    mov     %dx, %si
+    xor     %di, %di
+    jmp     4f
+7:  mov     %ax, -24(%bp)       # else the long way below
+    mov     %dx, -22(%bp)
+    xor     %ax, %ax
+    mov     %ax, -20(%bp)
+    mov     %ax, -18(%bp)
+    mov     %bx, %cx
+    jmp     8f
+6:  mov     %ax, %si            # a low
     mov     %dx, %bx            # a high
     mul     %cx                 # a low * b low
     mov     %ax, -24(%bp)
@@ -389,7 +414,7 @@ i8086_multiply_divide:
     mov     6(%bp), %cx
     cmpw    $0, 8(%bp)
     jne     3f
-    xor     %dx, %dx            # 64 / 16 bits, a word at a time from the top
+8:  xor     %dx, %dx            # 64 / 16 bits, a word at a time from the top
     mov     -18(%bp), %ax
     div     %cx
     mov     %ax, -18(%bp)

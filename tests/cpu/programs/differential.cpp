@@ -133,6 +133,26 @@ void arithmetic32(uint32_t a, uint32_t b) {
     put64(static_cast<uint64_t>(remainder64(product, signed_divisor)));
 }
 
+// a * b / c (c > 0) with the product in 64 bits, truncated, and the
+// remainder: the 8086 program's routine for the graphics (runtime.S)
+// against the host's 64-bit arithmetic.
+#if defined(__MSP430__)
+extern "C" int32_t i8086_multiply_divide(int32_t a, int32_t b, int32_t c, int32_t* remainder);
+#else
+int32_t i8086_multiply_divide(int32_t a, int32_t b, int32_t c, int32_t* remainder) {
+    const int64_t product = static_cast<int64_t>(a) * b;
+    *remainder = static_cast<int32_t>(product % c);
+    return static_cast<int32_t>(product / c);
+}
+#endif
+
+void multiply_divide(uint32_t a, uint32_t b, uint32_t c) {
+    int32_t remainder = 0;
+    put32(static_cast<uint32_t>(i8086_multiply_divide(static_cast<int32_t>(a), static_cast<int32_t>(b),
+                                                      static_cast<int32_t>(c), &remainder)));
+    put32(static_cast<uint32_t>(remainder));
+}
+
 constexpr int VALUES = 8;
 const int NUMBERS[VALUES] = {0, -1, 7, -32767 - 1, 32767, 10000, -1000, 65};
 const char* const TEXTS[VALUES] = {"", "a", "FEHLER: ", "%d", "\xE1\x84", "longer text here", "x", "%%"};
@@ -236,6 +256,9 @@ void diff_run() {
         break;
     case 'A':
         for (int i = 0; i < count; ++i) arithmetic32(get32(in + 1 + 8 * i), get32(in + 5 + 8 * i));
+        break;
+    case 'D':
+        for (int i = 0; i < count; ++i) multiply_divide(get32(in + 1 + 12 * i), get32(in + 5 + 12 * i), get32(in + 9 + 12 * i));
         break;
     case 'M': format(in + 1); break;
     case 'T': tail(in + 1); break;
