@@ -260,28 +260,32 @@ class Program:
 
     # Forward: is some flag (or the carry) read before it is set again?
     def flags_live_after(self, i, carry_only=False):
-        stack = list(self.successors(i))
+        """Whether an instruction after i reads a flag that i leaves (only
+        the carry, with carry_only) before something sets it again. Along
+        a path past CLRC or SETC, the carry is a new one: reading it reads
+        nothing of i's."""
+        stack = [(j, False) for j in self.successors(i)]
         seen = set()
         while stack:
-            j = stack.pop()
-            if j in seen:
+            j, carry_new = stack.pop()
+            if (j, carry_new) in seen:
                 continue
-            seen.add(j)
+            seen.add((j, carry_new))
             insn = self.insns[j]
             m = insn.mnemonic
             if insn.reads_r2():
                 return True
-            if carry_only:
-                if m in CARRY_READERS:
-                    return True
-                if m in SETTERS or m in CARRY_ONLY_SETTERS or m == "call":
+            if m in CARRY_READERS and not carry_new:
+                return True
+            if not carry_only and m in FLAG_JUMPS and m not in CARRY_READERS:
+                return True
+            if m in SETTERS or m == "call":
+                continue
+            if m in CARRY_ONLY_SETTERS:
+                if carry_only:
                     continue
-            else:
-                if m in CARRY_READERS or m in FLAG_JUMPS:
-                    return True
-                if m in SETTERS or m == "call":
-                    continue
-            stack.extend(self.successors(j))
+                carry_new = True
+            stack.extend((k, carry_new) for k in self.successors(j))
         return False
 
     # Backward: the senses of the carry that reach instruction i.
@@ -577,25 +581,46 @@ class Emitter:
 
     # ---- instructions
     def translate(self):
+        """The whole file. Whether BP still holds SP where a label starts
+        is found by iterating: first assumed nowhere, then wherever every
+        instruction that leads there left it so, until nothing changes;
+        each round can only add places, and the last one is consistent."""
+        entry = {}
+        labelled = [j for j, names in self.p.labels_before.items() if names]
+        for _ in range(50):
+            out, exits = self.translate_once(entry)
+            found = {j: bool(self.p.predecessors[j]) and all(exits.get(k, False) for k in self.p.predecessors[j])
+                     for j in labelled}
+            if found == entry:
+                return out
+            entry = found
+        raise TranslateError("the BP analysis does not settle")
+
+    def translate_once(self, entry):
+        self.out = []
+        self.skip_to = 0
+        self.bp_is_sp = False
+        exits = {}
         index = 0
         for kind, value in self.p.items:
             if kind == "label":
                 self.out.append("%s:" % value)
-                self.bp_is_sp = False
+                self.bp_is_sp = value in self.p.labels_before.get(index, ()) and entry.get(index, False)
             elif kind == "directive":
                 self.directive(value)
             else:
                 try:
                     if index < self.skip_to:
                         pass  # taken into a shift of several bits
-                    elif not self.shift_run(index):
+                    elif not self.shift_run(index) and not self.saves(index):
                         self.instruction(index, value)
                 except TranslateError:
                     raise
                 except Exception as error:  # a bug here names the line
                     raise TranslateError("%s: %s" % (error, value.line)) from error
+                exits[index] = self.bp_is_sp
                 index += 1
-        return self.out
+        return self.out, exits
 
     skip_to = 0
 
@@ -609,6 +634,45 @@ class Emitter:
                 break
             n += 1
         return n
+
+    def saves(self, i):
+        """A routine's saving of r10, r9 .. rK on entry (PUSH r10 to PUSH rK)
+        and their restoring at a return (POP rK to POP r10, RET): the
+        memory words through the runtime's msp_save_rK and msp_restore_rK,
+        3 bytes instead of 4 a word each time."""
+        insns = self.p.insns
+
+        def plain(j, mnemonic, register):
+            return (j < len(insns) and insns[j].mnemonic == mnemonic and insns[j].width == 16 and
+                    insns[j].operands == [("reg", register)] and not self.p.labels_before.get(j))
+
+        insn = insns[i]
+        if insn.mnemonic == "push" and insn.operands == [("reg", 10)]:
+            k = 9
+            while k >= 4 and plain(i + 10 - k, "push", k):
+                k -= 1
+            if k == 9:
+                return False
+            self.emit("push %si")
+            self.emit("call msp_save_r%d" % (k + 1))
+            self.bp_is_sp = False
+            self.skip_to = i + 10 - k
+            return True
+        if insn.mnemonic == "pop" and insn.operands and insn.operands[0][0] == "reg" and \
+                insn.operands[0][1] in range(4, 10) and insn.width == 16:
+            low = insn.operands[0][1]
+            j = i
+            for register in range(low, 10):
+                if not (plain(j, "pop", register) or (j == i and insns[j].operands == [("reg", register)])):
+                    return False
+                j += 1
+            if not plain(j, "pop", 10) or j + 1 >= len(insns) or insns[j + 1].mnemonic != "ret" or \
+                    self.p.labels_before.get(j + 1):
+                return False
+            self.emit("jmp msp_restore_r%d" % low)
+            self.skip_to = j + 2
+            return True
+        return False
 
     def shift_run(self, i):
         """Shifts by several bits, which the MSP430 makes one bit at a time:

@@ -28,6 +28,68 @@ msp_slots_end:
     .set msp_slot_words, (msp_slots_end - msp_slots) / 2
 
 
+# ------------------------------------------------------ saving registers
+# A routine that keeps r10 and r9 .. rK pushes r10 (SI) and calls
+# msp_save_rK, which pushes msp_r9 down to msp_rK under its return
+# address; it returns through msp_restore_rK, which pops them back, then
+# SI, and returns to the routine's caller. Flags are kept.
+    .section .text.msp_save,"ax"
+    .globl msp_save_r4, msp_save_r5, msp_save_r6, msp_save_r7, msp_save_r8, msp_save_r9
+    .globl msp_restore_r4, msp_restore_r5, msp_restore_r6, msp_restore_r7, msp_restore_r8, msp_restore_r9
+msp_save_r4:
+    pop     %bx
+    push    msp_r9
+    push    msp_r8
+    push    msp_r7
+    push    msp_r6
+    push    msp_r5
+    push    msp_r4
+    jmp     *%bx
+msp_save_r5:
+    pop     %bx
+    push    msp_r9
+    push    msp_r8
+    push    msp_r7
+    push    msp_r6
+    push    msp_r5
+    jmp     *%bx
+msp_save_r6:
+    pop     %bx
+    push    msp_r9
+    push    msp_r8
+    push    msp_r7
+    push    msp_r6
+    jmp     *%bx
+msp_save_r7:
+    pop     %bx
+    push    msp_r9
+    push    msp_r8
+    push    msp_r7
+    jmp     *%bx
+msp_save_r8:
+    pop     %bx
+    push    msp_r9
+    push    msp_r8
+    jmp     *%bx
+msp_save_r9:
+    pop     %bx
+    push    msp_r9
+    jmp     *%bx
+msp_restore_r4:
+    pop     msp_r4
+msp_restore_r5:
+    pop     msp_r5
+msp_restore_r6:
+    pop     msp_r6
+msp_restore_r7:
+    pop     msp_r7
+msp_restore_r8:
+    pop     msp_r8
+msp_restore_r9:
+    pop     msp_r9
+    pop     %si
+    ret
+
 # ------------------------------------------------------------------ status
 # The word pushed (PUSHF) before the call becomes the MSP430's status
 # register as clang reads it: bit 0 the carry, bit 1 zero. The carry's
