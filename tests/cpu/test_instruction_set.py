@@ -1,4 +1,4 @@
-"""KROMAT86.COM is 8086 code: every instruction of its code, as objdump
+"""KROMAT.COM is 8086 code: every instruction of its code, as objdump
 decodes it in 8086 mode, has an opcode the 8086 has (none of the 186's
 PUSH immediate, PUSHA, ENTER, shifts by an immediate count, nor the 386's
 operand and address size prefixes, FS/GS, or two-byte opcodes), and every
@@ -13,7 +13,7 @@ from pathlib import Path
 from kromat.build import build_dir
 
 SOURCE_ROOT = Path(__file__).resolve().parents[2]
-TARGET = "kromat_i8086"
+TARGET = "kromat_dos"
 
 PREFIXES = {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3}
 # The one-byte opcodes the 8086 does not have (0F: POP CS on the 8086, which

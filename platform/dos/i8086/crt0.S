@@ -85,6 +85,7 @@ pc_intcall:
     pop     %bp
     cld
     ret
+    .size   pc_intcall, . - pc_intcall
 
 # pc_request(vector, ax, bx, cx, dx, out): vector, ax, bx and cx in AL, DX,
 # CX and DI, dx and out on the stack. A register set of AX..DX as given and
@@ -123,6 +124,7 @@ pc_request:
 1:  add     $REGS_SIZE, %sp
     pop     %si
     ret
+    .size   pc_request, . - pc_request
 
 # break_entry: the INT 23h handler that pc_break_entry() hands out. DOS calls
 # it on the program's stack with the registers of the interrupted call. It
@@ -172,5 +174,6 @@ break_entry:
     pushw   %cs:break_chain     # segment
     pushw   %cs:break_chain+2   # offset
     lret
+    .size   break_entry, . - break_entry
 
     .section .note.GNU-stack,"",@progbits

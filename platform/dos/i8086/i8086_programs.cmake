@@ -16,6 +16,12 @@ find_program(KROMAT_MSP430_CLANG NAMES clang++-14 clang++)
 find_program(KROMAT_LLVM_LINK NAMES llvm-link-14 llvm-link)
 find_program(KROMAT_LLVM_OPT NAMES opt-14 opt)
 find_program(KROMAT_LLC NAMES llc-14 llc)
+foreach(tool KROMAT_MSP430_CLANG KROMAT_LLVM_LINK KROMAT_LLVM_OPT KROMAT_LLC)
+  if(NOT ${tool})
+    message(FATAL_ERROR "KROMAT.COM needs clang and LLVM (Debian: clang llvm; tools/setup installs them), "
+      "or configure with -DKROMAT_DOS=OFF")
+  endif()
+endforeach()
 
 set(I8086_FLAGS --target=msp430 -std=c++20 -Oz -ffreestanding -fno-exceptions -fno-rtti -fno-builtin
   -fno-jump-tables -fno-threadsafe-statics -Wall -Wextra ${KROMAT_WERROR_FLAG} -DKROMAT_DOS=1 -I${CMAKE_SOURCE_DIR})
