@@ -92,7 +92,7 @@ class FromATarball(unittest.TestCase):
         # git archive gives every file the commit's time, so the newest file
         # of the tree dates the release as HEAD would.
         lsm = subprocess.run(["unzip", "-p", str(self.dist / "kromat.zip"), "APPINFO/KROMAT.LSM"],
-                             check=True, capture_output=True, text=True).stdout
+                             check=True, capture_output=True).stdout.decode("ascii")
         day = subprocess.run(["date", "-u", "-d", "@%d" % self.commit_time, "+%Y-%m-%d"], check=True,
                              capture_output=True, text=True).stdout.strip()
         self.assertIn("Entered-date:   %s\r\n" % day, lsm)
