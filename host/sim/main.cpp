@@ -105,8 +105,11 @@ int parse(int argc, char** argv, Options& o) {
         ->type_name("K,K,...");
     app.add_option("--stdin", stdin_path, "standard input redirected from FILE")->type_name("FILE");
     app.add_flag("--redirect", redirect, "standard output is a file (else the console)");
-    app.add_option("--adapter", o.config.adapter, "vga (default), vga-mono, mcga, ega, cga, mda")
-        ->transform(CLI::CheckedTransformer(ADAPTERS).description(""))
+    std::string adapter;
+    std::vector<std::string> adapter_names;
+    for (const auto& [name, value] : ADAPTERS) adapter_names.push_back(name);
+    app.add_option("--adapter", adapter, "vga (default), vga-mono, mcga, ega, cga, mda")
+        ->check(CLI::IsMember(adapter_names).description(""))
         ->type_name("NAME");
     app.add_option("--switch-char", switch_char, "the DOS switch character (default /)")->type_name("C");
 
@@ -133,7 +136,7 @@ int parse(int argc, char** argv, Options& o) {
     o.words.insert(o.words.end(), after.begin(), after.end());
 
     if (!keys.empty()) {
-        if (const std::string why = parse_keys(keys, o.keys); !why.empty()) return fail(why);
+        if (const std::string why = parse_keys(keys, o.keys); !why.empty()) return cli_usage::usage_error(app, why);
     }
     if (!stdin_path.empty()) {
         std::string why;
@@ -141,10 +144,12 @@ int parse(int argc, char** argv, Options& o) {
         o.config.input = sim::Input::FILE;
     }
     if (!switch_char.empty() || app.count("--switch-char") != 0) {
-        if (switch_char.size() != 1) return fail("the switch character is one character: " + switch_char);
+        if (switch_char.size() != 1)
+            return cli_usage::usage_error(app, "the switch character is one character: " + switch_char);
         o.config.switch_char = switch_char[0];
     }
     if (redirect) o.config.output = sim::Output::FILE;
+    if (!adapter.empty()) o.config.adapter = ADAPTERS.at(adapter);
     o.config.directory = ".";
     return -1;
 }
