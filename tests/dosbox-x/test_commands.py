@@ -12,7 +12,7 @@ second list to the first and the same checks hold for it.
 import unittest
 from pathlib import Path
 
-from kromat.dosbox_x import run_many_x
+from kromat.dosbox_x import KEY_ENTER, run_many_x
 from kromat.expected import (NEEDS_386, NEEDS_VGA, TEXT_COLOUR_GREYS, TEXT_COLOUR_REGISTERS, VALUE_ERROR,
                              VGA_TEXT_COLOURS, default_dac, grey)
 
@@ -69,6 +69,8 @@ CASES = {
     # The picture drops one key typed ahead and ends with the next.
     "picture": ("KROMAT /T", {"keys": [ENTER, ENTER]}, lambda b: changed(b)),
     "blanking": ("KROMAT /X", {"keys": [ENTER]}, lambda b: changed(b)),
+    # A key pressed on the emulated keyboard while /X waits.
+    "blanking_typed": ("KROMAT /X", {"typed": [KEY_ENTER]}, lambda b: changed(b)),
     "bad_value": ("KROMAT /S 6:63:0:0 /S 1:64:0:0", {"redirect": True},
                   lambda b: changed(b, dac={20: (63, 0, 0)})),
 }
@@ -91,7 +93,7 @@ def command_set_runs(cpu, machine):
 def refused_runs(cpu, machine):
     """The same lines, output redirected; no test program, since they are
     386 code as well."""
-    lines = {name: cmd for name, (cmd, _, _) in CASES.items()}
+    lines = {name: cmd for name, (cmd, _, _) in CASES.items() if name != "blanking_typed"}
     lines.update({"refused_" + a: "KROMAT /S 6:63:0:0" for a in OTHER_ADAPTERS})
     return {name: dict(cmd=cmd, files=FILES, cputype=cpu, redirect=True, probe=False,
                        machine=name[len("refused_"):] if name.startswith("refused_") else machine)

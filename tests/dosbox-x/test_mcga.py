@@ -12,11 +12,15 @@ The CPU is a 386 (core=normal) while KROMAT.COM and the test programs are
 386 code; MCGA_CPU becomes "8086" once they run on one.
 """
 
+import subprocess
+import tempfile
 import unittest
 from pathlib import Path
 
+from kromat.build import build_dir
 from kromat.dosbox_x import run_many_x
 from kromat.expected import MCGA_TEXT_COLOURS, VALUE_ERROR
+from kromat.state import State
 
 MCGA_CPU = "386"
 
@@ -53,6 +57,11 @@ CASES = {
     "picture": ("KROMAT /T /S 1:2:3:4", {}, {1: (2, 3, 4)}),
 }
 STATUS = {"bad_value": 1}
+# Lines whose requests both MCGA BIOSes serve alike, run on the model too:
+# the DAC registers the model's MCGA loads at a text mode set (0..31) must
+# agree with DOSBox-X's.
+MODEL_LINES = ["set_6", "set_15_and_16", "load", "restore", "bad_value", "border"]
+MODEL_REGISTERS = 32
 OUTPUT = {"bad_value": VALUE_ERROR, "loading": b"ok\r\n\r"}
 
 
@@ -83,6 +92,24 @@ class Mcga(unittest.TestCase):
                 got = colours(r.state)
                 for key in want:
                     self.assertEqual(got[key], want[key], key)
+
+    def test_the_model_agrees(self):
+        tool = build_dir() / "kromat-sim"
+        if not tool.exists():
+            self.skipTest("kromat-sim not built in %s" % build_dir())
+        with tempfile.TemporaryDirectory(prefix="kromat-model-") as directory:
+            for name, data in FILES.items():
+                (Path(directory) / name).write_bytes(data)
+            for name in ["baseline"] + MODEL_LINES:
+                with self.subTest(name):
+                    words = CASES[name][0].split()[1:] if name != "baseline" else []
+                    done = subprocess.run([str(tool), "--adapter", "mcga", "--redirect", "--dump", "STATE.BIN", "--"]
+                                          + words, cwd=directory, capture_output=True, timeout=60)
+                    model = State((Path(directory) / "STATE.BIN").read_bytes())
+                    dosbox = self.results[name]
+                    if words:
+                        self.assertEqual(done.returncode, dosbox.status)
+                    self.assertEqual(model.dac[:MODEL_REGISTERS], dosbox.state.dac[:MODEL_REGISTERS])
 
 
 if __name__ == "__main__":
