@@ -48,8 +48,8 @@ LICENSE_SOURCE = ROOT / "LICENSE"
 MANUAL_COLUMNS = 79
 PALETTE_FILE_BYTES = 48
 # What is not source in a tree without git: build folders (a folder that
-# holds a CMakeCache.txt), Python's caches, editor and git leftovers.
-NOT_SOURCE_NAMES = {"__pycache__", ".git"}
+# holds a CMakeCache.txt), Python's caches, npm's node_modules, git.
+NOT_SOURCE_NAMES = {"__pycache__", ".git", "node_modules"}
 
 
 class PackageError(Exception):

@@ -91,7 +91,8 @@ class Layout(unittest.TestCase):
         else:
             # An unpacked tarball: its own files, the build folder left out.
             on_disk = {str(path.relative_to(ROOT)) for path in ROOT.rglob("*")
-                       if path.is_file() and BUILD not in path.parents and "__pycache__" not in path.parts}
+                       if path.is_file() and BUILD not in path.parents
+                       and not {"__pycache__", "node_modules"} & set(path.parts)}
             self.assertEqual(set(sources), on_disk)
             self.assertEqual(sources["CMakeLists.txt"], (ROOT / "CMakeLists.txt").read_bytes())
         self.assertTrue("LICENSE" in sources, "SOURCES.ZIP holds no LICENSE")
