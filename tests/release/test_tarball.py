@@ -1,7 +1,7 @@
 """A release tarball as a distribution builds it: git archive of HEAD,
 unpacked where there is no .git, configured as a Debian packager does
-(build type None, dpkg-buildflags with all hardening, a contact of the
-package), built and packaged with its own tools/package. The package tests
+(build type None, dpkg-buildflags with all hardening, the contact of
+DEBFULLNAME and DEBEMAIL where the environment has one), built and packaged with its own tools/package. The package tests
 then run from the unpacked tree against what it made, and a second
 tools/package run must give the same bytes.
 """
@@ -17,9 +17,6 @@ from kromat.build import SOURCE_ROOT, build_dir
 # The programs the package tests run in DOSBox besides KROMAT.COM.
 DOS_TEST_TARGETS = ["dos_probe", "dos_keys", "dos_setmode"]
 PACKAGE_TESTS = ["test_deb", "test_dos_zip", "test_lintian", "test_version"]
-# A contact for this test's package only: the package a distributor makes
-# names one, and lintian checks it then (the tree itself has none).
-TEST_CONTACT = {"DEBFULLNAME": "KROMAT tarball test", "DEBEMAIL": "tarball-test@example.org"}
 
 
 def git(*args):
@@ -64,7 +61,6 @@ class FromATarball(unittest.TestCase):
         for line in flags.splitlines():
             name, _, value = line.removeprefix("export ").partition("=")
             env[name] = value.strip('"')
-        env.update(TEST_CONTACT)
         cls.env = env
         run(["cmake", "-S", str(cls.tree), "-B", str(cls.build), "-DCMAKE_BUILD_TYPE=None"], env=env)
         jobs = [] if env.get("CMAKE_BUILD_PARALLEL_LEVEL") else ["-j%d" % len(os.sched_getaffinity(0))]
