@@ -2,24 +2,31 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 namespace state {
 
 std::string write_png(const std::string& path, const Image& image) {
+    // The file is opened here, so that a failure names it and says why.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), image.width * 3, nullptr) == 0) {
-        std::string error = png.message;
+    std::string error;
+    if (png_image_write_to_stdio(&png, file, 0, image.rgb.data(), image.width * 3, nullptr) == 0) {
+        error = "cannot write " + path + ": " + png.message;
         png_image_free(&png);
-        return error.empty() ? "cannot write " + path : error;
     }
-    return "";
+    if (std::fclose(file) != 0 && error.empty()) error = "cannot write " + path + ": " + std::strerror(errno);
+    if (!error.empty()) std::remove(path.c_str());
+    return error;
 }
 
 std::string png_bytes(const Image& image) {

@@ -21,9 +21,11 @@ inline std::vector<uint8_t> dump_machine(const sim::Machine& m) {
     constexpr uint8_t SEQUENCER_8_DOT = 0x01;
     constexpr uint32_t ROM_FONT_LINEAR = sim::ROM_SEGMENT * 16u + sim::ROM_FONT_8X16;
 
-    std::vector<uint8_t> dump(STATE_BASE_SIZE, 0);
+    // Sized once for the mode: growing the vector later draws a false
+    // -Warray-bounds from GCC 12 at -O3.
+    const uint8_t mode = m.memory[BDA_LINEAR + BDA_VIDEO_MODE];
+    std::vector<uint8_t> dump(mode == STATE_PLANAR_MODE ? STATE_FULL_SIZE : STATE_BASE_SIZE, 0);
     std::memcpy(dump.data() + STATE_BDA_OFFSET, m.memory.data() + BDA_LINEAR, STATE_BDA_SIZE);
-    const uint8_t mode = dump[STATE_BDA_OFFSET + BDA_VIDEO_MODE];
     // Sequencer register 1 as a VGA BIOS leaves it: 9-dot text, 8-dot
     // graphics; bit 5 while refresh is off.
     const uint8_t clocking = static_cast<uint8_t>((mode == STATE_PLANAR_MODE ? SEQUENCER_8_DOT : 0) |
@@ -37,7 +39,6 @@ inline std::vector<uint8_t> dump_machine(const sim::Machine& m) {
     const uint32_t text = mode == MODE_TEXT_MONO ? MONO_TEXT_LINEAR : COLOUR_TEXT_LINEAR;
     std::memcpy(dump.data() + STATE_SCREEN_OFFSET, m.memory.data() + text, state_screen_bytes(dump.data()));
     if (mode == STATE_PLANAR_MODE) {
-        dump.resize(STATE_FULL_SIZE, 0);
         uint8_t* planes[STATE_PLANE_COUNT];
         for (int p = 0; p < STATE_PLANE_COUNT; ++p) planes[p] = dump.data() + STATE_PLANES_OFFSET + p * STATE_PLANE_SIZE;
         framebuffer_to_planes(m.framebuffer.data(), planes);

@@ -7,11 +7,13 @@
 // platform/sim/rom_font.h); each code takes its glyph from the first font
 // that has it, and a code that none has shows as a box (listed on stderr
 // and in the source).
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/font/psf.h"
@@ -56,7 +58,13 @@ int main(int argc, char** argv) {
     }
     const std::string out_path = argv[1];
     const std::string symbol = argv[2];
-    const int height = std::atoi(argv[3]);
+    int height = 0;
+    const std::string_view height_text = argv[3];
+    const auto [end, error] = std::from_chars(height_text.data(), height_text.data() + height_text.size(), height);
+    if (error != std::errc() || end != height_text.data() + height_text.size() || height <= 0) {
+        std::fprintf(stderr, "make-rom-font: the height is a number of rows: %s\n", argv[3]);
+        return 2;
+    }
     std::vector<std::string> paths(argv + 4, argv + argc);
     try {
         std::vector<psf::Font> fonts;

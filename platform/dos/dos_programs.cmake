@@ -17,6 +17,33 @@
 #                                  the assembly of pc_request (crt0.S) relies on it
 #   -fno-tree-tail-merge -fno-if-conversion -fno-shrink-wrap
 #   -fno-caller-saves -mtune=i486
+# The DOS compiler is g++ (-m16, the link script and the measured options
+# are GNU's), a variable of its own: with CXX=clang++ the host side is
+# clang's and the DOS programs still g++'s, in one build folder. When it is
+# not the host compiler, dos_compiler.sh runs it in the host compiler's place
+# for the compile and link steps of the DOS targets.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(KROMAT_DOS_CXX ${CMAKE_CXX_COMPILER} CACHE FILEPATH "g++ for the DOS programs")
+else()
+  find_program(KROMAT_DOS_CXX NAMES g++ DOC "g++ for the DOS programs")
+endif()
+if(NOT KROMAT_DOS_CXX)
+  message(FATAL_ERROR "The DOS programs need g++ (set KROMAT_DOS_CXX), or configure with -DKROMAT_DOS=OFF")
+endif()
+execute_process(COMMAND ${KROMAT_DOS_CXX} -v ERROR_VARIABLE dos_cxx_about OUTPUT_QUIET RESULT_VARIABLE status)
+if(status OR NOT dos_cxx_about MATCHES "gcc version")
+  message(FATAL_ERROR "KROMAT_DOS_CXX ${KROMAT_DOS_CXX} is not g++: the DOS programs need it")
+endif()
+set(DOS_LAUNCHER "")
+if(NOT KROMAT_DOS_CXX STREQUAL CMAKE_CXX_COMPILER)
+  set(DOS_LAUNCHER sh ${CMAKE_CURRENT_LIST_DIR}/dos_compiler.sh ${KROMAT_DOS_CXX})
+endif()
+# The assembly (.S) of the DOS programs goes to the ASM compiler, which
+# CMake takes from CC or the C++ compiler; -m16 code is g++'s here too.
+if(NOT CMAKE_ASM_COMPILER_ID STREQUAL "GNU")
+  message(FATAL_ERROR "The DOS assembly needs GNU's compiler: configure with -DCMAKE_ASM_COMPILER=gcc")
+endif()
+
 set(DOS_FLAGS
   -m16 -march=i386 -Oz -flto -malign-data=abi -fno-jump-tables -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
@@ -44,7 +71,7 @@ list(TRANSFORM DOS_PLATFORM_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 # Every shared source compiled once for DOS; each program links these and
 # its own entry, and the linker keeps what that program reaches.
 add_library(kromat_dos_objects OBJECT ${DOS_PLATFORM_SOURCES} ${KROMAT_SOURCES})
-set_target_properties(kromat_dos_objects PROPERTIES KROMAT_DOS_TARGET TRUE)
+set_target_properties(kromat_dos_objects PROPERTIES KROMAT_DOS_TARGET TRUE CXX_COMPILER_LAUNCHER "${DOS_LAUNCHER}")
 target_include_directories(kromat_dos_objects PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(kromat_dos_objects PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${DOS_FLAGS}> $<$<COMPILE_LANGUAGE:ASM>:-m16>)
 target_compile_definitions(kromat_dos_objects PRIVATE KROMAT_DOS=1)
@@ -78,7 +105,8 @@ function(add_dos_program name output)
   target_compile_definitions(${name} PRIVATE KROMAT_DOS=1)
   target_link_options(${name} PRIVATE ${flags} -nostdlib -static -Wl,--build-id=none
     -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,-T,${script} -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
-  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script} SUFFIX .elf KROMAT_DOS_TARGET TRUE)
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script} SUFFIX .elf KROMAT_DOS_TARGET TRUE
+    CXX_COMPILER_LAUNCHER "${DOS_LAUNCHER}" CXX_LINKER_LAUNCHER "${DOS_LAUNCHER}")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
     COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${name}> ${directory}/${output}

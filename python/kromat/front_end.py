@@ -9,7 +9,10 @@ KROMAT writes to the console (the emulated screen), which is cleared first
 Afterwards this shows KROMAT's exit status, the text left on the screen,
 what changed in the DAC, palette, overscan and BIOS switches against the
 state just before the command, and writes kromat-screen.png in the current
-folder: the screen as left, drawn with DOSBox's own ROM font.
+folder: the screen as left, drawn with DOSBox's own ROM font. With
+--preview the picture is instead a chart of all 256 text attributes, the
+colour names and sample text, in the colours the command left: what a
+palette file or /S does to every colour at one glance.
 
 Host files: a word of the command line that names an existing file here
 (campbell.pal, ../schemes/My Colours.pal) is copied into the emulated drive
@@ -29,6 +32,11 @@ from kromat.dosbox import INPUT_FILE, OUTPUT_FILE, STATUS_FILE, BATCH_FILE, Dosb
 from kromat.state import STATE_FILE, State
 
 NEEDED = ("KROMAT.COM", "PROBE.COM", "KEYS.COM", "SETMODE.COM", "kromat-picture")
+NEEDED_TARGETS = ("kromat_dos", "dos_probe", "dos_keys", "dos_setmode", "kromat-picture")
+# DOSBox 0.74's machine types.
+MACHINES = ("hercules", "cga", "tandy", "pcjr", "ega", "vgaonly", "svga_s3", "svga_et3000", "svga_et4000",
+            "svga_paradise", "vesa_nolfb", "vesa_oldvbe")
+PREVIEW_BORDER = 16
 DOS_TAIL_LIMIT = 126  # DOS keeps 127 bytes of command tail with its CR
 MAX_CHANGES_SHOWN = 24
 MAX_KEY_WORD = 0xFFFF
@@ -39,13 +47,14 @@ BDA_VIDEO_FLAGS, VIDEO_FLAGS_NO_PALETTE_LOAD = 0x89, 0x08
 # Exit statuses of the runner itself; any other is KROMAT's own (0 or 1).
 STATUS_USAGE = 2            # a bad option or value of the runner (argparse's own code)
 STATUS_DOSBOX_FAILED = 3    # DOSBox did not run the command line to its end
-STATUS_BUILD_FAILED = 4     # the project could not be built
+STATUS_BUILD_FAILED = 4     # the project could not be built (tools/run-kromat: also its set-up)
 STATUS_HOST_FILE = 5        # a host file could not be read
 STATUS_PICTURE_FAILED = 6   # kromat-picture could not draw the screen
 
 EPILOG = """exit status: KROMAT's own (0 or 1) when it ran; %d a bad option of this
-runner, %d DOSBox did not run the command line to its end, %d the build failed,
-%d a host file could not be read, %d the picture could not be drawn.""" % (
+runner, %d DOSBox did not run the command line to its end, %d the set-up or
+build failed, %d a host file could not be read, %d the picture could not be
+drawn.""" % (
     STATUS_USAGE, STATUS_DOSBOX_FAILED, STATUS_BUILD_FAILED, STATUS_HOST_FILE, STATUS_PICTURE_FAILED)
 
 
@@ -85,6 +94,15 @@ def border_width(text):
     return value
 
 
+def picture_name(text):
+    folder = os.path.dirname(text) or "."
+    if not text or text.endswith("/") or os.path.isdir(text):
+        raise argparse.ArgumentTypeError("a file name for the picture: %r" % text)
+    if not os.path.isdir(folder):
+        raise argparse.ArgumentTypeError("no such folder %r for the picture" % folder)
+    return text
+
+
 def parser():
     p = argparse.ArgumentParser(prog="run-kromat", description=__doc__.split("\n\n", 1)[0],
                                 epilog=EPILOG, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -96,10 +114,15 @@ def parser():
                    help="copy host file PATH into the drive as NAME (8.3), to name it on KROMAT's command line")
     p.add_argument("--no-clear", dest="clear", action="store_false",
                    help="keep DOSBox's screen (its banner and mount lines) instead of clearing it first")
-    p.add_argument("--machine", default="svga_s3", help="DOSBox machine type (default svga_s3; ega: no VGA)")
-    p.add_argument("--png", default="kromat-screen.png", help="picture name (default kromat-screen.png)")
-    p.add_argument("--border", type=border_width, default=8, metavar="N",
-                   help="overscan frame of N pixels in the picture (default 8)")
+    p.add_argument("--machine", default="svga_s3", choices=MACHINES, metavar="TYPE",
+                   help="DOSBox machine type (default svga_s3; ega: no VGA): %s" % ", ".join(MACHINES))
+    p.add_argument("--png", type=picture_name, default="kromat-screen.png",
+                   help="picture name (default kromat-screen.png)")
+    p.add_argument("--border", type=border_width, metavar="N",
+                   help="overscan frame of N pixels in the picture (default 8, with --preview %d)" % PREVIEW_BORDER)
+    p.add_argument("--preview", action="store_true",
+                   help="the picture shows a chart of all attributes and colours in the colours the command "
+                        "left, instead of the screen")
     return p
 
 
@@ -125,10 +148,15 @@ def host_files(words, named, build):
 
 
 def build_if_needed(build):
+    """Builds what the runner needs when a part is missing; tools/run-kromat
+    has built it already (tools/setup, or the build folder KROMAT_BUILD)."""
     if all((build / name).exists() for name in NEEDED):
         return
     print("Building into %s ..." % build, flush=True)
-    for command in (["cmake", "-S", str(SOURCE_ROOT), "-B", str(build)], ["cmake", "--build", str(build)]):
+    commands = [["cmake", "--build", str(build), "--target", *NEEDED_TARGETS]]
+    if not (build / "CMakeCache.txt").is_file():
+        commands.insert(0, ["cmake", "-S", str(SOURCE_ROOT), "-B", str(build)])
+    for command in commands:
         if subprocess.run(command, stdout=subprocess.DEVNULL).returncode != 0:
             raise RunnerFailure(STATUS_BUILD_FAILED, "the build failed: %s" % " ".join(command))
 
@@ -215,16 +243,23 @@ def run(args):
         print("  " + line)
 
     dump = Path(args.png).with_suffix(".bin")
+    picture = [str(build / "kromat-picture")]
+    if args.preview:
+        picture += ["--preview", "--title", command[:80]]
+    border = args.border if args.border is not None else PREVIEW_BORDER if args.preview else 8
     try:
         dump.write_bytes(result.files[STATE_FILE])
-        done = subprocess.run([str(build / "kromat-picture"), "--border", str(args.border), str(dump), args.png])
+        done = subprocess.run(picture + ["--border", str(border), str(dump), args.png])
     except OSError as e:
         raise RunnerFailure(STATUS_PICTURE_FAILED, "the picture: %s" % e)
     finally:
         dump.unlink(missing_ok=True)
     if done.returncode != 0:
         raise RunnerFailure(STATUS_PICTURE_FAILED, "kromat-picture could not draw %s" % args.png)
-    print("\nPicture of the screen: %s" % args.png)
+    if args.preview:
+        print("\nPreview of the colours (all attributes, in the colours left): %s" % args.png)
+    else:
+        print("\nPicture of the screen: %s" % args.png)
     return result.status
 
 

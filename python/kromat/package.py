@@ -6,18 +6,25 @@ kromat.zip
     A FreeDOS package: APPINFO/KROMAT.LSM (the Linux Software Map entry
     that FreeDOS's package tools read), BIN/KROMAT.COM, DOC/KROMAT/KROMAT.TXT
     (the manual, from docs/kromat.txt, in code page 437 with CR LF),
-    DOC/KROMAT/PALETTES/*.PAL (made here by kromat-palette from the example
-    schemes) and SOURCE/KROMAT/SOURCES.ZIP (git archive of HEAD). Every name
-    is 8.3 and upper case.
+    DOC/KROMAT/LICENSE.TXT, DOC/KROMAT/PALETTES/*.PAL (the build makes them
+    with kromat-palette from example schemes) and SOURCE/KROMAT/SOURCES.ZIP:
+    git archive of HEAD in a git checkout, else the files of the source
+    tree (an unpacked release tarball). Every name is 8.3 and upper case.
 kromat_<version>_<arch>.deb
-    The host tools, KROMAT.COM, the example schemes and the manual page of
-    kromat-palette, made by CPack from the install rules.
+    The host tools, KROMAT.COM, the palette files and example schemes, the
+    manual, the manual pages, the copyright file and the changelog, made by
+    CPack from the install rules.
+
+Both are the same bytes every time from the same sources: their date is
+SOURCE_DATE_EPOCH, else the time of HEAD's commit, else (no git checkout)
+the newest time of a file in the source tree.
 
 The version and the other release facts come from CMake (build/package/
 metadata.txt, written at configure time). The build step configures the
 build folder if needed and builds only what the packages hold; --no-build
-packages what is already built. Both files are written under a temporary
-name first, so a failed run leaves no half-made package behind.
+packages what is already built; it runs CMAKE_BUILD_PARALLEL_LEVEL jobs,
+else one for each CPU this process may use. Both files are written under a
+temporary name first, so a failed run leaves no half-made package behind.
 """
 
 import argparse
@@ -33,19 +40,16 @@ from pathlib import Path
 from kromat.build import SOURCE_ROOT as ROOT
 from kromat.dos_names import is_dos_name
 
-TARGETS = ["kromat_dos", "kromat-palette", "kromat-sim", "kromat-picture", "kromat-palette-man"]
-MAX_JOBS = 8
+TARGETS = ["kromat_dos", "kromat-palette", "kromat-sim", "kromat-picture", "kromat-palettes", "kromat-docs"]
 
 LSM_TEMPLATE = ROOT / "docs" / "kromat.lsm.in"
 MANUAL_SOURCE = ROOT / "docs" / "kromat.txt"
+LICENSE_SOURCE = ROOT / "LICENSE"
 MANUAL_COLUMNS = 79
-# Package files and the example scheme each is made from.
-PALETTES = {
-    "VGA.PAL": "vga.gpl",
-    "CAMPBELL.PAL": "campbell.json",
-    "SOLAR.PAL": "solarized-dark.Xresources",
-}
 PALETTE_FILE_BYTES = 48
+# What is not source in a tree without git: build folders (a folder that
+# holds a CMakeCache.txt), Python's caches, npm's node_modules, git.
+NOT_SOURCE_NAMES = {"__pycache__", ".git", "node_modules"}
 
 
 class PackageError(Exception):
@@ -68,8 +72,9 @@ def build(build_dir):
     if not (build_dir / "CMakeCache.txt").is_file():
         run(["cmake", "-S", str(ROOT), "-B", str(build_dir), "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
             stdout=subprocess.DEVNULL)
-    jobs = min(os.cpu_count() or 1, MAX_JOBS)
-    run(["cmake", "--build", str(build_dir), "-j%d" % jobs, "--target"] + TARGETS, stdout=subprocess.DEVNULL)
+    # cmake --build takes CMAKE_BUILD_PARALLEL_LEVEL itself.
+    jobs = [] if os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") else ["-j%d" % len(os.sched_getaffinity(0))]
+    run(["cmake", "--build", str(build_dir)] + jobs + ["--target"] + TARGETS, stdout=subprocess.DEVNULL)
 
 
 def read_metadata(build_dir):
@@ -85,12 +90,59 @@ def read_metadata(build_dir):
     return facts
 
 
-def source_date():
-    """Seconds since 1970 of the release: SOURCE_DATE_EPOCH, else HEAD's commit time."""
+def git_checkout():
+    """True when the source tree is a git checkout that git can read."""
+    if not (ROOT / ".git").exists():
+        return False
+    try:
+        done = subprocess.run(["git", "-C", str(ROOT), "rev-parse", "--verify", "-q", "HEAD"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except FileNotFoundError:
+        return False
+    return done.returncode == 0
+
+
+def tree_files(build_dir):
+    """The files of the source tree, sorted, as paths relative to it:
+    everything but build folders (this one and any holding CMakeCache.txt)
+    and NOT_SOURCE_NAMES."""
+    build_dir = build_dir.resolve()
+    found = []
+    for folder, folders, files in os.walk(ROOT):
+        here = Path(folder)
+        folders[:] = sorted(name for name in folders if name not in NOT_SOURCE_NAMES
+                            and (here / name).resolve() != build_dir
+                            and not (here / name / "CMakeCache.txt").exists())
+        found.extend((here / name).relative_to(ROOT) for name in files)
+    return sorted(found)
+
+
+def source_date(build_dir):
+    """Seconds since 1970 of the release: SOURCE_DATE_EPOCH, else HEAD's
+    commit time, else the newest file time of the tree."""
     if os.environ.get("SOURCE_DATE_EPOCH", "").isdigit():
         return int(os.environ["SOURCE_DATE_EPOCH"])
-    done = run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct", "HEAD"], capture_output=True, text=True)
-    return int(done.stdout.strip())
+    if git_checkout():
+        done = run(["git", "-C", str(ROOT), "log", "-1", "--format=%ct", "HEAD"], capture_output=True, text=True)
+        return int(done.stdout.strip())
+    return max(int((ROOT / path).lstat().st_mtime) for path in tree_files(build_dir))
+
+
+def zip_tree(out, build_dir, date):
+    """SOURCES.ZIP from the tree itself, for a tree without git: its files
+    in order, each with the release date."""
+    paths = [str(path) for path in tree_files(build_dir)]
+    with tempfile.TemporaryDirectory(prefix="kromat-sources-") as temp:
+        # Copies with the date, so that the zip does not take the times of
+        # the files as they happen to be.
+        for path in paths:
+            copy = Path(temp) / path
+            copy.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(ROOT / path, copy, follow_symlinks=False)
+            os.utime(copy, (date, date), follow_symlinks=False)
+        env = dict(os.environ, TZ="UTC")
+        run(["zip", "-q", "-9", "-X", "-y", str(out.resolve())] + paths, cwd=temp, env=env,
+            stdout=subprocess.DEVNULL)
 
 
 def fill(template, values):
@@ -137,22 +189,27 @@ def stage_zip(stage, build_dir, facts, date):
     manual = MANUAL_SOURCE.read_text(encoding="utf-8")
     put("DOC/KROMAT/KROMAT.TXT", dos_text(fill(manual, values), MANUAL_SOURCE.name, "cp437"))
 
-    converter = build_dir / "kromat-palette"
-    for name, scheme in PALETTES.items():
-        out = stage / "DOC" / "KROMAT" / "PALETTES" / name
-        out.parent.mkdir(parents=True, exist_ok=True)
-        run([str(converter), "convert", str(ROOT / "host" / "palette" / "schemes" / scheme), "-o", str(out)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        if out.stat().st_size != PALETTE_FILE_BYTES:
-            raise PackageError("%s has %d bytes, not %d" % (name, out.stat().st_size, PALETTE_FILE_BYTES))
+    put("DOC/KROMAT/LICENSE.TXT", dos_text(LICENSE_SOURCE.read_text(encoding="utf-8"), "LICENSE", "ascii"))
 
-    changed = run(["git", "-C", str(ROOT), "status", "--porcelain", "--untracked-files=no"],
-                  capture_output=True, text=True).stdout
-    if changed.strip():
-        print("package: SOURCES.ZIP holds HEAD; changes not committed are not in it", file=sys.stderr)
+    for name in facts.get("palettes", "").split():
+        palette = build_dir / "palettes" / name
+        if not palette.is_file():
+            raise PackageError("%s is missing: build the project first" % palette)
+        data = palette.read_bytes()
+        if len(data) != PALETTE_FILE_BYTES:
+            raise PackageError("%s has %d bytes, not %d" % (palette, len(data), PALETTE_FILE_BYTES))
+        put("DOC/KROMAT/PALETTES/" + palette.name, data)
+
     sources = stage / "SOURCE" / "KROMAT" / "SOURCES.ZIP"
     sources.parent.mkdir(parents=True, exist_ok=True)
-    run(["git", "-C", str(ROOT), "archive", "--format=zip", "-9", "-o", str(sources), "HEAD"])
+    if git_checkout():
+        changed = run(["git", "-C", str(ROOT), "status", "--porcelain", "--untracked-files=no"],
+                      capture_output=True, text=True).stdout
+        if changed.strip():
+            print("package: SOURCES.ZIP holds HEAD; changes not committed are not in it", file=sys.stderr)
+        run(["git", "-C", str(ROOT), "archive", "--format=zip", "-9", "-o", str(sources), "HEAD"])
+    else:
+        zip_tree(sources, build_dir, date)
 
 
 def zip_stage(stage, out, date):
@@ -182,12 +239,15 @@ def make_zip(build_dir, output, facts, date):
     return final
 
 
-def make_deb(build_dir, output, facts):
+def make_deb(build_dir, output, facts, date):
     config = build_dir / "CPackConfig.cmake"
     if not config.is_file():
         raise PackageError("%s is missing: configure the build first" % config)
     with tempfile.TemporaryDirectory(prefix="kromat-deb-", dir=output) as temp:
-        run(["cpack", "--config", str(config), "-G", "DEB", "-B", temp], cwd=build_dir,
+        # CPack dates the files of the package SOURCE_DATE_EPOCH: the date
+        # of the zip.
+        env = dict(os.environ, SOURCE_DATE_EPOCH=str(date))
+        run(["cpack", "--config", str(config), "-G", "DEB", "-B", temp], cwd=build_dir, env=env,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         made = sorted(Path(temp).glob("*.deb"))
         if len(made) != 1:
@@ -214,8 +274,8 @@ def main():
             build(build_dir)
         facts = read_metadata(build_dir)
         output.mkdir(parents=True, exist_ok=True)
-        date = source_date()
-        made = [make_zip(build_dir, output, facts, date), make_deb(build_dir, output, facts)]
+        date = source_date(build_dir)
+        made = [make_zip(build_dir, output, facts, date), make_deb(build_dir, output, facts, date)]
     except PackageError as e:
         print("package: %s" % e, file=sys.stderr)
         return 1

@@ -2,10 +2,14 @@
 palette file named on the command line goes into the emulated drive under
 an 8.3 name, the real KROMAT.COM loads it with /L in DOSBox, and the DAC
 that the runner reports holds the file's colours. The screen it reports
-holds KROMAT's own text only: no DOSBox banner, no mount lines."""
+holds KROMAT's own text only: no DOSBox banner, no mount lines. Its exit
+status is KROMAT's, its own option errors have a message and status 2,
+and --preview draws the chart of all attributes in the colours left."""
 
 import concurrent.futures
 import os
+import struct
+import zlib
 import re
 import subprocess
 import sys
@@ -30,6 +34,44 @@ def run_runner(args, folder):
                           timeout=120,
                           env=dict(os.environ, KROMAT_BUILD=str(build_dir())))
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+
+def png_pixels(data):
+    """The set of (r, g, b) in an 8-bit RGB PNG (what kromat-picture writes)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert (depth, colour, interlace) == (8, 2, 0), (depth, colour, interlace)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    previous = bytearray(stride)
+    colours = set()
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 3] if x >= 3 else 0
+            b = previous[x]
+            c = previous[x - 3] if x >= 3 else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        colours.update(tuple(line[i:i + 3]) for i in range(0, stride, 3))
+        previous = line
+    return colours
 
 
 def dac_changes(text):
@@ -113,6 +155,76 @@ class RunKromatTakesHostFiles(unittest.TestCase):
         status, out, err = self.results["missing"]
         self.assertEqual(status, 1, err)  # the runner ran; KROMAT itself failed, and its status is the runner's
         self.assertIn("KROMAT /L nothere.pal\nexit status 1", out)
+
+
+# VGA brown (DAC 20 = 42,21,0) and the red /S 6:63:0:0 puts in its place,
+# as 8-bit picture colours ((v * 255 + 31) // 63).
+BROWN_8BIT = (170, 85, 0)
+RED_8BIT = (255, 0, 0)
+
+
+class RunnerStatusesAndOptions(unittest.TestCase):
+    """Each case: the runner's arguments, its exit status and what its
+    output says."""
+
+    CASES = {
+        # KROMAT's own status, passed on: 1 for an unknown option.
+        "kromat_fails": (["/Q"], 1, "exit status 1"),
+        "kromat_succeeds": (["/S", "6:63:0:0"], 0, "colour 6 (DAC 20): 42,21, 0 -> 63, 0, 0"),
+        # The runner's own option values, each with its message, no traceback.
+        "border_not_a_number": (["--border", "x", "/Q"], 2, "argument --border: a number of pixels: 'x'"),
+        "border_too_wide": (["--border", "65", "/Q"], 2, "argument --border: 0 to 64 pixels: '65'"),
+        "unknown_machine": (["--machine", "vga9", "/Q"], 2, "argument --machine: invalid choice: 'vga9'"),
+        "bad_keys": (["--keys", "1C0D,zz", "/X"], 2, "argument --keys: keys are hex words"),
+        "bad_file_name": (["--file", "TOOLONGNAME.PAL=x", "/L", "X"], 2, "NAME=PATH with NAME a DOS 8.3"),
+        "no_picture_folder": (["--png", "no/such/folder/x.png", "/Q"], 2, "no such folder 'no/such/folder'"),
+        "unknown_runner_option": (["--bogus", "/Q"], 2, "unrecognized arguments: --bogus"),
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.TemporaryDirectory(prefix="run-kromat-status-")
+        folder = Path(cls.temp.name)
+        runs = {name: case[0] for name, case in cls.CASES.items()}
+        runs["preview"] = ["--preview", "--png", "preview.png", "/S", "6:63:0:0"]
+        runs["screen"] = ["--png", "screen.png", "/S", "6:63:0:0"]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            futures = {name: pool.submit(run_runner, args, folder) for name, args in runs.items()}
+            cls.results = {name: f.result() for name, f in futures.items()}
+        cls.folder = folder
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temp.cleanup()
+
+    def test_statuses_and_messages(self):
+        for name, (args, status, message) in self.CASES.items():
+            with self.subTest(name=name):
+                got_status, out, err = self.results[name]
+                self.assertEqual(got_status, status, out + err)
+                self.assertIn(message, out + err)
+                self.assertNotIn("Traceback", err)
+
+    def test_the_shell_script_ends_with_kromats_status(self):
+        done = subprocess.run([str(Path(__file__).resolve().parents[2] / "tools" / "run-kromat"), "/Q"],
+                              cwd=self.folder, capture_output=True, timeout=120,
+                              env=dict(os.environ, KROMAT_BUILD=str(build_dir())))
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn(b"exit status 1", done.stdout)
+
+    def test_preview_shows_the_chart_in_the_colours_left(self):
+        status, out, err = self.results["preview"]
+        self.assertEqual(status, 0, err)
+        self.assertIn("Preview of the colours", out)
+        preview = png_pixels((self.folder / "preview.png").read_bytes())
+        # The chart shows colour 6 in every attribute that uses it: red now,
+        # brown nowhere.
+        self.assertIn(RED_8BIT, preview)
+        self.assertNotIn(BROWN_8BIT, preview)
+        # The screen itself holds no red: KROMAT wrote nothing.
+        status, out, err = self.results["screen"]
+        self.assertEqual(status, 0, err)
+        self.assertNotIn(RED_8BIT, png_pixels((self.folder / "screen.png").read_bytes()))
 
 
 if __name__ == "__main__":

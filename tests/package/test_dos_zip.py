@@ -16,6 +16,7 @@ EXPECTED_FILES = {
     "APPINFO/KROMAT.LSM",
     "BIN/KROMAT.COM",
     "DOC/KROMAT/KROMAT.TXT",
+    "DOC/KROMAT/LICENSE.TXT",
     "DOC/KROMAT/PALETTES/VGA.PAL",
     "DOC/KROMAT/PALETTES/CAMPBELL.PAL",
     "DOC/KROMAT/PALETTES/SOLAR.PAL",
@@ -77,14 +78,30 @@ class Layout(unittest.TestCase):
     def test_the_program_is_the_built_one(self):
         self.assertEqual(self.package.files["BIN/KROMAT.COM"], (BUILD / "KROMAT.COM").read_bytes())
 
-    def test_sources_are_the_tree_at_head(self):
+    def test_sources_are_the_tree(self):
         sources = zip_members(self.package.files["SOURCE/KROMAT/SOURCES.ZIP"])
-        tracked = subprocess.run(["git", "-C", str(ROOT), "ls-tree", "-r", "--name-only", "HEAD"],
-                                 check=True, capture_output=True, text=True).stdout.split("\n")
-        self.assertEqual(set(sources), {name for name in tracked if name})
-        head = subprocess.run(["git", "-C", str(ROOT), "show", "HEAD:CMakeLists.txt"],
-                              check=True, capture_output=True).stdout
-        self.assertEqual(sources["CMakeLists.txt"], head)
+        if (ROOT / ".git").exists():
+            # A git checkout: the tree at HEAD.
+            tracked = subprocess.run(["git", "-C", str(ROOT), "ls-tree", "-r", "--name-only", "HEAD"],
+                                     check=True, capture_output=True, text=True).stdout.split("\n")
+            self.assertEqual(set(sources), {name for name in tracked if name})
+            head = subprocess.run(["git", "-C", str(ROOT), "show", "HEAD:CMakeLists.txt"],
+                                  check=True, capture_output=True).stdout
+            self.assertEqual(sources["CMakeLists.txt"], head)
+        else:
+            # An unpacked tarball: its own files, the build folder left out.
+            on_disk = {str(path.relative_to(ROOT)) for path in ROOT.rglob("*")
+                       if path.is_file() and BUILD not in path.parents
+                       and not {"__pycache__", "node_modules"} & set(path.parts)}
+            self.assertEqual(set(sources), on_disk)
+            self.assertEqual(sources["CMakeLists.txt"], (ROOT / "CMakeLists.txt").read_bytes())
+        self.assertTrue("LICENSE" in sources, "SOURCES.ZIP holds no LICENSE")
+
+    def test_licence(self):
+        licence = [line.decode("ascii") for line in dos_lines(self.package.files["DOC/KROMAT/LICENSE.TXT"])]
+        self.assertEqual(licence[0], "MIT License")
+        self.assertIn("Copyright (c) 2026 the KROMAT developers", licence)
+        self.assertEqual("\n".join(licence) + "\n", (ROOT / "LICENSE").read_text(encoding="ascii"))
 
 
 class PackageDescription(unittest.TestCase):
@@ -109,6 +126,11 @@ class PackageDescription(unittest.TestCase):
         self.assertEqual(values["Title"].strip(), "KROMAT")
         self.assertEqual(values["Version"].strip(), VERSION)
         self.assertRegex(values["Entered-date"].strip(), r"^\d{4}-\d\d-\d\d$")
+        # The licence and the file that holds it, in DOS's spelling.
+        self.assertIn("MIT", values["Copying-policy"])
+        self.assertIn("DOC\\KROMAT\\LICENSE.TXT", values["Copying-policy"])
+        # A contact address only when one was given, never a made-up one.
+        self.assertNotRegex("\n".join(self.lines), r"\.example\b|not yet stated")
 
     def test_lines_fit_the_screen(self):
         for line in self.lines:
@@ -158,6 +180,7 @@ class Manual(unittest.TestCase):
     def test_palette_file_exit_status_and_autoexec(self):
         for needle in ["6. Die Palettendatei", "Offset 3*i", "48 Bytes", "7. Exit-Status (ERRORLEVEL)",
                        "IF ERRORLEVEL 1", "AUTOEXEC.BAT", "KROMAT /L C:\\KROMAT\\SOLAR.PAL",
+                       "FDAUTO.BAT", "KROMAT /L %DOSDIR%\\DOC\\KROMAT\\PALETTES\\SOLAR.PAL",
                        "Palette file:", "Exit status:"]:
             self.assertIn(needle, self.text)
 

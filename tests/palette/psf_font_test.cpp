@@ -183,5 +183,6 @@ TEST(RomFont, IsTheModelsRomAndModeFont) {
     const sim::Machine& m = sim::machine();
     EXPECT_EQ(Bytes(m.memory.begin() + rom, m.memory.begin() + rom + 4096),
               Bytes(sim::ROM_FONT_8X16_GLYPHS, sim::ROM_FONT_8X16_GLYPHS + 4096));
-    EXPECT_EQ(Bytes(m.fonts[0]['A'], m.fonts[0]['A'] + 16), rom_glyph('A'));
+    constexpr unsigned LETTER_A = 'A';
+    EXPECT_EQ(Bytes(m.fonts[0][LETTER_A], m.fonts[0][LETTER_A] + 16), rom_glyph('A'));
 }

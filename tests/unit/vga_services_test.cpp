@@ -501,7 +501,8 @@ TEST(VgaServicesFonts, ModeSetPutsBackTheModeFont) {
     EXPECT_EQ(vga_get_char_height(), 16);
     EXPECT_EQ(vga_text_rows(), 25);
     EXPECT_EQ(sim::machine().block_specifier, 0);
-    EXPECT_EQ(std::vector<uint8_t>(sim::machine().fonts[0]['A'], sim::machine().fonts[0]['A'] + 16), rom_a);
+    constexpr unsigned LETTER_A = 'A';
+    EXPECT_EQ(std::vector<uint8_t>(sim::machine().fonts[0][LETTER_A], sim::machine().fonts[0][LETTER_A] + 16), rom_a);
 }
 
 // The three ROM tables are different fonts, and the 8x8 top half pointer

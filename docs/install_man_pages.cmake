@@ -1,0 +1,25 @@
+# Part of the install step (docs/CMakeLists.txt sets the KROMAT_* variables):
+# fills in docs/NAME.1.in for every manual page with the version and the
+# installed data folder, compresses it with gzip -9n and installs it.
+function(installed_path out relative)
+  if(IS_ABSOLUTE "${relative}")
+    set(${out} "${relative}" PARENT_SCOPE)
+  else()
+    set(${out} "${CMAKE_INSTALL_PREFIX}/${relative}" PARENT_SCOPE)
+  endif()
+endfunction()
+installed_path(KROMAT_DATADIR "${KROMAT_INSTALL_DATADIR}/kromat")
+installed_path(KROMAT_DOCDIR "${KROMAT_INSTALL_DOCDIR}")
+installed_path(mandir "${KROMAT_INSTALL_MANDIR}/man1")
+file(MAKE_DIRECTORY "${KROMAT_MAN_BUILD}")
+set(pages "")
+foreach(page ${KROMAT_MAN_PAGES})
+  configure_file("${KROMAT_MAN_SOURCE}/${page}.1.in" "${KROMAT_MAN_BUILD}/${page}.1" @ONLY)
+  execute_process(COMMAND "${KROMAT_GZIP}" -9 -n -c "${KROMAT_MAN_BUILD}/${page}.1"
+    OUTPUT_FILE "${KROMAT_MAN_BUILD}/${page}.1.gz" RESULT_VARIABLE status)
+  if(status)
+    message(FATAL_ERROR "gzip of ${page}.1 failed")
+  endif()
+  list(APPEND pages "${KROMAT_MAN_BUILD}/${page}.1.gz")
+endforeach()
+file(INSTALL DESTINATION "${mandir}" TYPE FILE FILES ${pages})
