@@ -64,8 +64,6 @@ CARRY_READERS = {"addc", "subc", "adc", "sbc", "rrc", "rlc", "jhs", "jc", "jlo",
 FLAG_JUMPS = {"jeq", "jz", "jne", "jnz", "jn", "jge", "jl", "jhs", "jc", "jlo", "jnc"}
 # Setters whose overflow flag differs between the two machines.
 OVERFLOW_DIFFERS = {"xor", "rrc", "inv"}
-OVERFLOW_READERS = {"jge", "jl"}
-NO_FLAGS = {"mov", "push", "pop", "swpb", "bic", "bis", "clr", "nop", "call", "ret", "br", "jmp"}
 
 
 class Insn:
@@ -173,8 +171,6 @@ def parse(lines):
         elif mnemonic.endswith(".w"):
             mnemonic = mnemonic[:-2]
         operands = [parse_operand(o, raw) for o in split_operands(parts[1])] if len(parts) > 1 else []
-        if mnemonic == "pop":  # for the flag analysis, a move
-            pass
         items.append(("insn", Insn(mnemonic, width, operands, raw.strip())))
     return items
 
@@ -458,8 +454,9 @@ class Emitter:
                 uses = [op for op in ops if op == ("reg", register) or
                         (op[0] in ("idx", "ind", "inc") and op[-1] == register)]
                 if uses:
-                    if m in ("rra", "rrc") and ops[0] == ("reg", register) and insn.width == 16:
-                        found.add("Z")
+                    if m in ("rra", "rrc") and ops[0] == ("reg", register) and insn.width == 16 and \
+                            not self.p.flags_live_after(j, carry_only=True):
+                        found.add("Z")  # bit 1 shifted down; the carry (bit 0) goes unread
                     elif m == "and" and ops == [("imm", "1"), ("reg", register)]:
                         found.add("C")
                     elif m in ("bic", "and") and len(ops) == 2 and ops[0] == ("reg", register) and \
@@ -549,6 +546,8 @@ class Emitter:
         the 8086 needs that (memory to memory, no byte register)."""
         suffix = "b" if width == 8 else "w"
         kind = op[0]
+        if kind == "bxreg":  # BX (BL) itself, loaded by the caller
+            return "%bl" if width == 8 else "%bx"
         if kind == "imm":
             return "$" + op[1]
         if kind == "reg":
@@ -782,8 +781,6 @@ class Emitter:
             return
         s = self.source(i, insn, src, width, dest_is_memory)
         d = self.dest(insn, dst, width)
-        if s.startswith("%bp") or d.startswith("%bp"):
-            pass
         self.emit("%s%s %s, %s" % (x86, suffix, s, d))
         if width == 8 and writes:
             self.clear_high(i, insn, dst)
@@ -791,8 +788,6 @@ class Emitter:
             self.after_autoincrement(src, width, insn, True)
         if dst[0] == "reg" and dst[1] == 1:
             self.bp_is_sp = False
-        if d == "%bp" or "%bp" in s and dst[0] != "idx":
-            pass
 
     def instruction(self, i, insn):
         m, ops, width = insn.mnemonic, insn.operands, insn.width
@@ -1028,24 +1023,10 @@ class Emitter:
         self.emit("%s%s %s" % (x86, suffix, self.memory(dst, "bp", insn)))
 
 
-def patch_bxreg(emitter):
-    pass
-
-
 def translate(text):
     items = parse(text.splitlines())
     program = Program(items)
-    emitter = Emitter(program)
-    # The pseudo operand ("bxreg",) stands for BX (or BL) in a bic.
-    original_source = emitter.source
-
-    def source(i, insn, op, width, dest_is_memory, base_temp="bx"):
-        if op == ("bxreg",):
-            return "%bl" if width == 8 else "%bx"
-        return original_source(i, insn, op, width, dest_is_memory, base_temp)
-
-    emitter.source = source
-    body = emitter.translate()
+    body = Emitter(program).translate()
     head = ["\t.code16", "\t.arch i8086", "\t.text"]
     return "\n".join(head + body) + "\n\t.section .note.GNU-stack,\"\",@progbits\n"
 
