@@ -55,7 +55,7 @@ constexpr uint8_t INT_DOS = 0x21;
 // On DOS, a routine called from many places with constant arguments takes
 // them all on the stack: a push of a small constant is shorter there than
 // loading it into a register.
-#if KROMAT_DOS
+#if KROMAT_DOS && defined(__i386__)
 #define PC_STACK_ARGUMENTS [[gnu::regparm(0)]]
 #else
 #define PC_STACK_ARGUMENTS

@@ -148,32 +148,55 @@ T larger(T a, T b) {
 // The part of the rectangle from corner (left, top) to corner (right,
 // bottom), in either order and both included, that lies on the screen, to
 // the backend in the colour `paint`; nothing when that part is empty.
-void fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+template <typename T>
+void clipped_fill(T x0, T y0, T x1, T y1) {
     if (x0 > x1) {
-        int32_t t = x0;
+        T t = x0;
         x0 = x1;
         x1 = t;
     }
     if (y0 > y1) {
-        int32_t t = y0;
+        T t = y0;
         y0 = y1;
         y1 = t;
     }
-    x0 = larger<int32_t>(x0, 0);
-    y0 = larger<int32_t>(y0, 0);
-    x1 = smaller<int32_t>(x1, MAX_X);
-    y1 = smaller<int32_t>(y1, MAX_Y);
+    x0 = larger<T>(x0, 0);
+    y0 = larger<T>(y0, 0);
+    x1 = smaller<T>(x1, MAX_X);
+    y1 = smaller<T>(y1, MAX_Y);
     if (x0 > x1 || y0 > y1) return;
     pc_graphics_fill(static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1),
                      static_cast<int16_t>(y1), paint);
 }
 
+constexpr bool fits_16_bits(int32_t v) { return v == static_cast<int16_t>(v); }
+
+// Nearly every rectangle lies within the 16-bit plane: the same clipping
+// in 16-bit arithmetic then, which a 16-bit processor does in a fraction
+// of the instructions.
+void fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (fits_16_bits(x0) && fits_16_bits(y0) && fits_16_bits(x1) && fits_16_bits(y1)) {
+        clipped_fill<int16_t>(static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1),
+                              static_cast<int16_t>(y1));
+    } else {
+        clipped_fill<int32_t>(x0, y0, x1, y1);
+    }
+}
+
+#if KROMAT_DOS && defined(__MSP430__)
+// The 8086 program's IMUL and IDIV: 8086 multiplies and divides
+// (platform/dos/i8086/runtime.S) instead of 64-bit library arithmetic.
+extern "C" int32_t i8086_multiply_divide(int32_t a, int32_t b, int32_t c, int32_t* remainder);
+#endif
+
 // a * b / c rounded down, for c > 0; the product may take 64 bits, the
 // quotient must fit in 32.
 int32_t scaled_down(int32_t a, int32_t b, int32_t c) {
     int32_t quotient, remainder;
-#if KROMAT_DOS
+#if KROMAT_DOS && defined(__i386__)
     asm("imull %[b]\n\tidivl %[c]" : "=a"(quotient), "=&d"(remainder) : "a"(a), [b] "rm"(b), [c] "rm"(c) : "cc");
+#elif KROMAT_DOS && defined(__MSP430__)
+    quotient = i8086_multiply_divide(a, b, c, &remainder);
 #else
     int64_t product = static_cast<int64_t>(a) * b;
     quotient = static_cast<int32_t>(product / c);

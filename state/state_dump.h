@@ -81,7 +81,8 @@ constexpr int STATE_PLANE_HEIGHT = 480;
 constexpr size_t STATE_PLANE_LINE_BYTES = STATE_PLANE_WIDTH / 8;
 constexpr size_t STATE_PLANE_SIZE = STATE_PLANE_LINE_BYTES * STATE_PLANE_HEIGHT;  // 38400
 constexpr size_t STATE_PLANES_OFFSET = STATE_BASE_SIZE;
-constexpr size_t STATE_FULL_SIZE = STATE_PLANES_OFFSET + STATE_PLANE_COUNT * STATE_PLANE_SIZE;
+// 32 bits: more than a 16-bit size_t (the 8086 programs') holds.
+constexpr uint32_t STATE_FULL_SIZE = STATE_PLANES_OFFSET + static_cast<uint32_t>(STATE_PLANE_COUNT) * STATE_PLANE_SIZE;
 
 // The video mode whose planes the dump carries (640x480, 16 colours).
 constexpr uint8_t STATE_PLANAR_MODE = 0x12;

@@ -15,7 +15,8 @@ constexpr int16_t COLOUR_NUMBERS_WITH_DEFAULT = PALETTE_TABLE_SIZE;  // 0..16 go
 constexpr char FIELD_SEPARATOR = ':';
 constexpr int COLOUR_FIELDS = 4;  // number, red, green, blue
 constexpr int COMPONENTS = 3;
-constexpr uint16_t PALETTE_FILE_BYTES = 16 * COMPONENTS;  // red, green, blue of text colours 0..15
+constexpr int16_t PALETTE_COLOURS = 16;
+constexpr uint16_t PALETTE_FILE_BYTES = PALETTE_COLOURS * COMPONENTS;  // red, green, blue of text colours 0..15
 constexpr char BLINK_OFF_LETTER = '0';
 
 // Digits beyond this stop counting: the number is then out of every range
@@ -111,8 +112,8 @@ void load_palette_file(char* file_name) {
     // A file too short for all 16 entries: a component it does not hold
     // repeats the last one read for the same component, 0 before any.
     uint8_t components[COMPONENTS] = {};
-    uint16_t at = 0;
-    for (int16_t colour = 0; colour < PALETTE_FILE_BYTES / COMPONENTS; ++colour) {
+    int16_t at = 0;  // signed like `filled`: with a 16-bit int, uint16_t would make the comparison unsigned
+    for (int16_t colour = 0; colour < PALETTE_COLOURS; ++colour) {
         for (int16_t c = 0; c < COMPONENTS; ++c, ++at)
             if (at < filled) components[c] = bytes[at];
         vga_set_dac_register(dac_register_of(colour), components[0], components[1], components[2]);

@@ -1,6 +1,8 @@
-# The DOS target: tiny-model .COM programs from C++ with g++ -m16, and
-# add_dos_program(), which every DOS program of the project goes through
-# (KROMAT.COM, the test and benchmark programs, the qemu tests' DOS).
+# The 386 DOS target: tiny-model .COM programs from C++ with g++ -m16, and
+# add_dos_program(), which the test and benchmark programs and the qemu
+# tests' DOS go through. KROMAT.COM itself is 8086 code
+# (platform/dos/i8086/i8086_programs.cmake); the figures below were
+# measured when it was built here.
 #
 # -Oz and link-time optimisation: about a fifth smaller than -Os for this
 # code, which matters with 66h/67h prefixes on nearly every instruction.

@@ -20,8 +20,10 @@
 #
 # Near calls with the registers below; the C++ side says which ones each
 # call destroys. The direction flag is clear, as the compiled code keeps it.
+# 8086 instructions only: both programs, the 386 one and the 8086 one, use it.
 
     .code16
+    .arch i8086
 
     .data
 loaded_colour:
@@ -75,9 +77,15 @@ planes_fill:
     and     $7, %cl
     mov     $0xff, %bh
     shl     %cl, %bh            # the last byte's pixels
-    shr     $3, %si
-    shr     $3, %dx
-    imul    $PITCH, %di, %di
+    mov     $3, %cl
+    shr     %cl, %si
+    shr     %cl, %dx
+    mov     %di, %ax            # DI * 80: (DI * 5) << 4
+    shl     %di
+    shl     %di
+    add     %ax, %di
+    inc     %cl
+    shl     %cl, %di
     add     %si, %di            # the first byte
     sub     %si, %dx            # bytes a row, less one
     jnz     2f
@@ -118,8 +126,8 @@ planes_fill:
     # Each row: the first byte (read, then written with its pixels), the
     # whole bytes in one string store, the last byte.
 6:  push    %es
-    push    $VIDEO_SEGMENT
-    pop     %es
+    mov     $VIDEO_SEGMENT, %ax
+    mov     %ax, %es
     push    %bp
     mov     %cx, %bp
 7:  mov     %es:(%di), %al      # the latches
@@ -147,12 +155,15 @@ planes_fill:
 # Keeps every register.
     .section .text.planes_flush,"ax"
 planes_flush:
-    pusha
+    push    %ax
+    push    %bx
+    push    %cx
+    push    %di
     mov     held_rows, %cx
     jcxz    2f
     push    %es
-    push    $VIDEO_SEGMENT
-    pop     %es
+    mov     $VIDEO_SEGMENT, %ax
+    mov     %ax, %es
     mov     held_offset, %di
     mov     held_mask, %bl
 1:  mov     %es:(%di), %al      # the latches
@@ -161,7 +172,10 @@ planes_flush:
     loop    1b
     mov     %cx, held_rows      # none held
     pop     %es
-2:  popa
+2:  pop     %di
+    pop     %cx
+    pop     %bx
+    pop     %ax
     ret
     .size   planes_flush, . - planes_flush
 

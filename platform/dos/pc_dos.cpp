@@ -8,11 +8,13 @@ extern "C" void break_entry();
 
 void pc_interrupt(uint8_t vector, Regs& r) { pc_intcall(&r, vector); }
 
+#if defined(__i386__)  // the 8086 program has it in its assembly (i8086/crt0.S)
 uint16_t dos_data_segment() {
     uint16_t ds;
     asm volatile("movw %%ds, %0" : "=r"(ds));
     return ds;
 }
+#endif
 
 FarAddress pc_near_address(const void* object) {
     return FarAddress{dos_data_segment(),

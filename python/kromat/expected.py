@@ -51,4 +51,3 @@ MCGA_TEXT_COLOURS = [cga_colour(i) for i in range(16)]
 
 # What KROMAT writes on a PC it cannot serve (redirected standard output).
 NEEDS_VGA = b"\r\n\rDieses Programm ben\x94tigt eine VGA Karte!\r\n\r"
-NEEDS_386 = b"Dieses Programm ben\x94tigt einen 386er Prozessor!\r\n"

@@ -1,13 +1,9 @@
-"""The start-up's processor check and the interrupt gate, on an emulated x86
-in real mode.
+"""The start-up and the interrupt gate, on an emulated x86 in real mode.
 
-KROMAT.COM's compiled code is 386 code, so its first instructions must
-refuse an 8086 or a 286 with a one-line message and status 1. DOSBox only
-emulates 386 and later, so this runs the real KROMAT.COM image in the
-Unicorn CPU emulator instead and makes PUSHF report the flag bits 12-15 the
-way each processor does: always set on an 8086, always clear on a 286 in
-real mode, settable on a 386. On the 386 the start-up must reach the C++
-start with the upper half of ESP cleared and the bss zeroed.
+KROMAT.COM is 8086 code (test_instruction_set.py proves it), so there is
+no processor check any more: on every processor the start-up clears the
+bss and calls the C++ start. This runs the real KROMAT.COM image in the
+Unicorn CPU emulator with garbage all through its segment.
 
 The compiled code relies on a clear direction flag, and a BIOS or DOS may
 return with it set: a whole command line runs here against a minimal BIOS
@@ -23,9 +19,6 @@ from kromat.cpu import BASE, load_com, psp, unicorn, x86
 
 
 GARBAGE = 0xAA
-CPU_MESSAGE = b"Dieses Programm ben\x94tigt einen 386er Prozessor!\r\n"
-PUSHF = 0x9C
-HIGH_FLAGS = 0xF000
 
 
 def symbols():
@@ -40,50 +33,25 @@ def symbol_sizes():
     return {p[3]: (int(p[0], 16), int(p[1], 16)) for p in (line.split() for line in out.splitlines()) if len(p) == 4}
 
 
-def start_up(cpu):
+def start_up():
     """Runs KROMAT.COM from 100h until it ends or reaches dos_start."""
     names = symbols()
     image = (build_dir() / "KROMAT.COM").read_bytes()
-    # Garbage all through the segment (the bss must be zeroed by the start-up),
-    # and DOS leaves the upper half of ESP undefined.
-    uc = load_com(image, bytes([GARBAGE]) * 0x100, esp=0x5A5A0000 | 0xFFFE)
+    # Garbage all through the segment (the bss must be zeroed by the start-up).
+    uc = load_com(image, bytes([GARBAGE]) * 0x100)
     uc.mem_write(BASE + 0x100 + len(image), bytes([GARBAGE]) * (0x10000 - 0x100 - len(image)))
-    outcome = {"text": b"", "status": None, "reached": False, "esp": None}
-    patch_pushed = [False]
+    outcome = {"reached": False, "interrupts": []}
 
     def on_code(uc, address, size, _):
-        if patch_pushed[0]:
-            # The word PUSHF just stored: bits 12-15 as this processor has them.
-            sp = BASE + uc.reg_read(x86.UC_X86_REG_SP)
-            flags = int.from_bytes(uc.mem_read(sp, 2), "little")
-            if cpu == "8086":
-                flags |= HIGH_FLAGS
-            elif cpu == "286":
-                flags &= ~HIGH_FLAGS & 0xFFFF
-            uc.mem_write(sp, flags.to_bytes(2, "little"))
-            patch_pushed[0] = False
         if address - BASE == names["dos_start"]:
             outcome["reached"] = True
-            outcome["esp"] = uc.reg_read(x86.UC_X86_REG_ESP)
+            outcome["sp"] = uc.reg_read(x86.UC_X86_REG_SP)
             outcome["bss"] = bytes(uc.mem_read(BASE + names["__bss_start"], names["_end"] - names["__bss_start"]))
             uc.emu_stop()
-            return
-        if uc.mem_read(address, 1)[0] == PUSHF:
-            patch_pushed[0] = True
 
     def on_interrupt(uc, number, _):
-        ah = uc.reg_read(x86.UC_X86_REG_AH)
-        if number != 0x21:
-            raise AssertionError("interrupt %02Xh before the processor check ended" % number)
-        if ah == 0x09:
-            at = BASE + uc.reg_read(x86.UC_X86_REG_DX)
-            text = bytes(uc.mem_read(at, 200))
-            outcome["text"] += text[:text.index(b"$")]
-        elif ah == 0x4C:
-            outcome["status"] = uc.reg_read(x86.UC_X86_REG_AL)
-            uc.emu_stop()
-        else:
-            raise AssertionError("DOS function %02Xh before the processor check ended" % ah)
+        outcome["interrupts"].append(number)
+        uc.emu_stop()
 
     uc.hook_add(unicorn.UC_HOOK_CODE, on_code)
     uc.hook_add(unicorn.UC_HOOK_INTR, on_interrupt)
@@ -91,21 +59,12 @@ def start_up(cpu):
     return outcome
 
 
-class ProcessorCheck(unittest.TestCase):
-    def test_8086_and_286_are_refused_with_one_line(self):
-        for cpu in ("8086", "286"):
-            with self.subTest(cpu):
-                outcome = start_up(cpu)
-                self.assertFalse(outcome["reached"], "went on into the 386 code")
-                self.assertEqual(outcome["text"], CPU_MESSAGE)
-                self.assertEqual(outcome["status"], 1)
-
-    def test_386_goes_on_with_clean_esp_and_zeroed_bss(self):
-        outcome = start_up("386")
+class StartUp(unittest.TestCase):
+    def test_the_start_up_zeroes_the_bss_and_calls_the_cxx_start(self):
+        outcome = start_up()
+        self.assertEqual(outcome["interrupts"], [], "an interrupt before the C++ start")
         self.assertTrue(outcome["reached"])
-        self.assertEqual(outcome["text"], b"")
-        self.assertIsNone(outcome["status"])
-        self.assertEqual(outcome["esp"], 0xFFFE - 4, "upper half of ESP not cleared (or stack moved)")
+        self.assertEqual(outcome["sp"], 0xFFFE - 2, "stack moved (one return address on it)")
         self.assertEqual(outcome["bss"], bytes(len(outcome["bss"])))
 
 

@@ -2,22 +2,18 @@
 with the adapter state that PROBE.COM reads back afterwards.
 
 COMMAND_SET_CPUS run the whole table on a VGA (svga_s3 and vgaonly) and
-check what each line did. KROMAT.COM is 386 code today, and so are
-PROBE.COM and KEYS.COM: on REFUSED_CPUS (real 8086 and 286 cores) every
-line of the same table must end in the CPU refusal with status 1. Once
-KROMAT.COM and the test programs run on an 8086, a CPU moves from the
-second list to the first and the same checks hold for it.
+check what each line did: the real 8086 and 286 cores as well as a 386,
+since KROMAT.COM, PROBE.COM, KEYS.COM and SETMODE.COM are 8086 code.
 """
 
 import unittest
 from pathlib import Path
 
 from kromat.dosbox_x import KEY_ENTER, run_many_x
-from kromat.expected import (NEEDS_386, NEEDS_VGA, TEXT_COLOUR_GREYS, TEXT_COLOUR_REGISTERS, VALUE_ERROR,
+from kromat.expected import (NEEDS_VGA, TEXT_COLOUR_GREYS, TEXT_COLOUR_REGISTERS, VALUE_ERROR,
                              VGA_TEXT_COLOURS, default_dac, grey)
 
-COMMAND_SET_CPUS = ["386"]
-REFUSED_CPUS = ["8086", "286"]
+COMMAND_SET_CPUS = ["8086", "286", "386"]
 VGA_MACHINES = ["svga_s3", "vgaonly"]
 
 DATA = Path(__file__).resolve().parent.parent / "data"
@@ -90,16 +86,6 @@ def command_set_runs(cpu, machine):
             for name, run in runs.items()}
 
 
-def refused_runs(cpu, machine):
-    """The same lines, output redirected; no test program, since they are
-    386 code as well."""
-    lines = {name: cmd for name, (cmd, _, _) in CASES.items() if name != "blanking_typed"}
-    lines.update({"refused_" + a: "KROMAT /S 6:63:0:0" for a in OTHER_ADAPTERS})
-    return {name: dict(cmd=cmd, files=FILES, cputype=cpu, redirect=True, probe=False,
-                       machine=name[len("refused_"):] if name.startswith("refused_") else machine)
-            for name, cmd in lines.items()}
-
-
 def run_all(runs):
     return dict(zip(runs, run_many_x(list(runs.values()))))
 
@@ -139,20 +125,6 @@ class CommandSet:
                 self.assertEqual(r.state.mode, TEXT_MODES[adapter])
 
 
-class CpuRefused:
-    cpu = None
-    machine = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.results = run_all(refused_runs(cls.cpu, cls.machine))
-
-    def test_every_line_ends_in_the_cpu_refusal(self):
-        for name, r in self.results.items():
-            with self.subTest(name):
-                self.assertEqual((r.status, r.output), (1, NEEDS_386))
-
-
 def _add(base, cpu, machine):
     name = "%s_%s_%s" % (base.__name__, cpu, machine)
     globals()[name] = type(name, (base, unittest.TestCase), dict(cpu=cpu, machine=machine))
@@ -161,9 +133,6 @@ def _add(base, cpu, machine):
 for _cpu in COMMAND_SET_CPUS:
     for _machine in VGA_MACHINES:
         _add(CommandSet, _cpu, _machine)
-for _cpu in REFUSED_CPUS:
-    _add(CpuRefused, _cpu, "svga_s3")
-_add(CpuRefused, "8086", "mcga")
 
 if __name__ == "__main__":
     unittest.main()

@@ -8,8 +8,8 @@ the MCGA lacks changes nothing. DOSBox-X's MCGA BIOS serves none of 1001h
 (/B), 1003h (/C), 101Bh (/G) or AH=12h (/D, /E, /P, /X); IBM's documents
 give a real MCGA 1003h, 101Bh and 12h/20h-31h, which the model's MCGA has.
 
-The CPU is a 386 (core=normal) while KROMAT.COM and the test programs are
-386 code; MCGA_CPU becomes "8086" once they run on one.
+The CPU is an 8086 (core=normal), as in the PS/2 Models 25 and 30:
+KROMAT.COM and the test programs are 8086 code.
 """
 
 import subprocess
@@ -22,7 +22,7 @@ from kromat.dosbox_x import run_many_x
 from kromat.expected import MCGA_TEXT_COLOURS, VALUE_ERROR
 from kromat.state import State
 
-MCGA_CPU = "386"
+MCGA_CPU = "8086"
 
 DATA = Path(__file__).resolve().parent.parent / "data"
 FILES = {"PAL_RNBW.DAT": (DATA / "pal_rnbw.dat").read_bytes()}
