@@ -23,7 +23,11 @@ bool same_file(const std::string& a, const std::string& b) {
 }  // namespace
 
 Loaded load_palette(const std::string& path, const ReadChoices& choices) {
-    const Input input{path, read_file(path)};
+    return load_palette_bytes(path, read_file(path, MAX_INPUT_BYTES), choices);
+}
+
+Loaded load_palette_bytes(const std::string& path, const std::string& bytes, const ReadChoices& choices) {
+    const Input input{path, bytes};
     Loaded loaded;
     if (choices.from.empty()) {
         loaded.format = detect(input);
@@ -35,15 +39,17 @@ Loaded load_palette(const std::string& path, const ReadChoices& choices) {
     ReadOptions options;
     options.scheme_name = choices.scheme;
     options.order = order_from_name(choices.order);
-    if (!choices.scheme.empty() && loaded.format != Format::WINDOWS_TERMINAL)
-        fail(path, "--scheme chooses among the schemes of a Windows Terminal settings.json");
+    if (!choices.scheme.empty() && !info(loaded.format).several)
+        fail(path, std::string("--scheme chooses among the schemes of a file that holds several "
+                               "(windows-terminal, gnome-terminal, putty, terminator, vscode), not ") +
+                       info(loaded.format).name);
     if (options.order && !info(loaded.format).list)
         fail(path, std::string("--order is for list formats (gimp, jasc, setvtrgb), not ") + info(loaded.format).name);
     const auto fill = fill_from_name(choices.fill);
     if (!fill) fail(path, "--fill " + choices.fill + ": no such way to fill");
     Scheme scheme = read_scheme(loaded.format, input, options);
     fill_missing(scheme, *fill);
-    loaded.file = to_palette_file(scheme);
+    loaded.file = to_palette_file(scheme, loaded.warnings);
     return loaded;
 }
 
@@ -52,6 +58,7 @@ int convert_command(const std::string& in, const std::string& out, const ReadCho
     if (target != "-" && same_file(in, target))
         fail(target, "is the input itself; give another name with -o");
     const Loaded loaded = load_palette(in, choices);
+    std::fputs(loaded.warnings.c_str(), stderr);
     write_file_atomically(target, std::string(loaded.file.begin(), loaded.file.end()));
     if (target != "-")
         std::printf("%s: 16 colours from %s (%s)\n", target.c_str(), in.c_str(), info(loaded.format).name);
@@ -69,7 +76,7 @@ int export_command(const std::string& in, const std::string& to, const std::stri
     std::string warnings;
     const Order written_order = order.value_or(info(*format).order);
     const auto colours = export_colours(loaded.file, written_order, in, warnings);
-    std::fputs(warnings.c_str(), stderr);
+    std::fputs((loaded.warnings + warnings).c_str(), stderr);
     const std::string scheme_name = name.empty() ? std::filesystem::path(in).stem().string() : name;
     write_file_atomically(out.empty() ? "-" : out, write_scheme(*format, colours, scheme_name, written_order));
     return 0;

@@ -50,9 +50,9 @@ std::string dos_part(const std::string& text, size_t length) {
 
 }  // namespace
 
-std::string read_file(const std::string& path) {
+std::string read_file(const std::string& path, size_t limit) {
     std::string bytes, why;
-    if (!read_whole_file(path, bytes, why)) fail(path, why);
+    if (!read_whole_file(path, bytes, why, limit)) fail(path, why);
     return bytes;
 }
 

@@ -2,12 +2,13 @@
 // that a failed run leaves no file behind.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace palette {
 
-// The bytes of `path`; throws Error naming it.
-std::string read_file(const std::string& path);
+// The bytes of `path`, at most `limit` of them; throws Error naming it.
+std::string read_file(const std::string& path, size_t limit);
 
 // Writes `bytes` to a temporary file beside `path` and renames it into
 // place at the end, so `path` is either complete or untouched. "-" is

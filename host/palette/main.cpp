@@ -23,17 +23,18 @@ constexpr int STATUS_USAGE = 2;
 
 std::vector<std::string> format_names(bool exported_only) {
     std::vector<std::string> names;
-    for (auto f : {palette::Format::WINDOWS_TERMINAL, palette::Format::ITERM2, palette::Format::XRESOURCES,
-                   palette::Format::BASE16, palette::Format::KITTY, palette::Format::ALACRITTY, palette::Format::GIMP,
-                   palette::Format::JASC, palette::Format::SETVTRGB, palette::Format::PAL}) {
+    for (auto f : palette::all_formats()) {
         if (!exported_only || palette::info(f).exported) names.push_back(palette::info(f).name);
     }
     return names;
 }
 
 std::string footer() {
-    return "Formats (--from, --to):\n" + palette::format_help() +
-           "Without --from the format is told from the content, else from the name.\n\n" + palette::FILL_HELP +
+    return "Formats (--from, --to; those marked read only are for --from alone):\n" + palette::format_help() +
+           "Without --from the format is told from the content, else from the name; a file\n"
+           "that is neither a scheme nor exactly 48 bytes is refused, never guessed at.\n"
+           "Text may be UTF-8 (with or without a byte order mark) or UTF-16 with one, with\n"
+           "LF or CR LF line ends; inputs above 4 MiB are refused.\n\n" + palette::FILL_HELP +
            "\nOrder: terminal colours are 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta,\n"
            "6 cyan, 7 white, then the bright ones; PC colours 0 black, 1 blue, 2 green, 3 cyan,\n"
            "4 red, 5 magenta, 6 brown, 7 light grey, ... PC colour i is terminal colour\n"
@@ -47,7 +48,9 @@ std::string footer() {
 void add_read_options(CLI::App* command, palette::ReadChoices& choices, bool with_order) {
     command->add_option("--from", choices.from, "format of IN (default: told from content and name)")
         ->check(CLI::IsMember(format_names(false)));
-    command->add_option("--scheme", choices.scheme, "which scheme of a Windows Terminal settings.json");
+    command->add_option("--scheme", choices.scheme,
+                        "which scheme or profile of a file that holds several (Windows Terminal settings.json, "
+                        "GNOME dconf dump, PuTTY .reg, Terminator config, VS Code settings.json)");
     command->add_option("--fill", choices.fill, "fill missing colours: black, repeat or bright-from-normal")
         ->check(CLI::IsMember({"none", "black", "repeat", "bright-from-normal"}));
     if (with_order)

@@ -30,7 +30,7 @@ bool true_colour_terminal() {
 void print_table(const std::string& in, const Loaded& loaded) {
     std::string warnings;
     const auto colours = export_colours(loaded.file, Order::PC, in, warnings);
-    std::fputs(warnings.c_str(), stderr);
+    std::fputs((loaded.warnings + warnings).c_str(), stderr);
     const bool blocks = true_colour_terminal();
     std::printf("%s (%s)\n  n  PC colour       6-bit: r   g   b   8-bit\n", in.c_str(), info(loaded.format).name);
     for (int i = 0; i < COLOURS; ++i) {

@@ -276,11 +276,6 @@ TEST(PaletteSchemes, FixturesGiveTheirBytes) {
     };
     Bytes black_but_white_15(48, 0);
     black_but_white_15[45] = black_but_white_15[46] = black_but_white_15[47] = 63;
-    const Bytes with_48_more = [] {
-        Bytes b = VGA;
-        b.insert(b.end(), 48, 0x3F);
-        return b;
-    }();
     const std::vector<Case> cases = {
         {"mixed.Xresources", XRESOURCES_MIXED, {}, VGA},
         {"kitty.conf", kitty_text(16), {}, VGA},
@@ -294,7 +289,6 @@ TEST(PaletteSchemes, FixturesGiveTheirBytes) {
         {"palette.yaml", base16_under_palette(), {}, SOLARIZED_BASE16},
         {"corners.itermcolors", plist_integer_components(), {}, black_but_white_15},
         {"kromat.pal", raw(VGA), {}, VGA},
-        {"long.pal", raw(with_48_more), {}, VGA},  // bytes after 47 do not count
         // 8 colours and a fill: the VGA's brights are its normal colours plus 55h,
         // except that brown + 55h is FF AA 55, not the VGA's yellow FF FF 55.
         {"eight.conf", kitty_text(8), {"", "", "bright-from-normal", ""}, vga_with(14, 63, 42, 21)},
@@ -432,17 +426,23 @@ TEST(PaletteDetection, ContentFirstThenName) {
     EXPECT_THROW(palette::detect({"notes.txt", "hello\n"}), palette::Error);
 }
 
-// --from overrules what the content seems to be: 48 digit characters look
-// like one line of setvtrgb numbers, but are a palette file of 30h bytes.
+// --from overrules what the content seems to be: three lines of eight
+// zeros look like setvtrgb numbers (8 colours, too few), but are also 48
+// bytes of a palette file ('0' 30h, ',' 2Ch, LF 0Ah).
 TEST(PaletteDetection, FromForcesTheFormat) {
     test::Scratch scratch;
-    test::write_text(scratch.file("digits.txt"), std::string(48, '0'));
+    const std::string line = "0,0,0,0,0,0,0,0\n";
+    test::write_text(scratch.file("digits.txt"), line + line + line);
     const test::Run guessed = test::run(KROMAT_PALETTE, {"convert", "digits.txt", "-o", "d.pal"}, scratch);
     EXPECT_EQ(guessed.status, 1);
-    EXPECT_NE(guessed.err.find("digits.txt:1:"), std::string::npos) << guessed.err;
+    EXPECT_NE(guessed.err.find("digits.txt: missing colours: color8"), std::string::npos) << guessed.err;
     const test::Run forced = test::run(KROMAT_PALETTE, {"convert", "digits.txt", "--from", "pal", "-o", "d.pal"}, scratch);
     ASSERT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(test::read_bytes(scratch.file("d.pal")), Bytes(48, 0x30));
+    Bytes expected;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 8; ++k) expected.insert(expected.end(), {0x30, static_cast<uint8_t>(k < 7 ? 0x2C : 0x0A)});
+    }
+    EXPECT_EQ(test::read_bytes(scratch.file("d.pal")), expected);
 }
 
 // The three that matter most, as a user runs them; the default output is an
