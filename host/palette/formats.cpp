@@ -331,6 +331,12 @@ Format detect(const Input& input) {
     if (!binary) {
         if (auto f = detect_by_content(text)) return *f;
     }
+    // A byte order mark says text: such a file is no palette, whatever its
+    // size or name.
+    if (starts_with_bom(bytes)) {
+        if (const auto by_name = detect_by_name(input.name, text); by_name && *by_name != Format::PAL) return *by_name;
+        fail(input.name, "looks like " + describe_unknown(bytes) + ", not a colour scheme" + force_hint());
+    }
     // Never a guess: exactly 48 bytes, and either valid as 6-bit values or
     // no text (whose bytes above 63 are warned about).
     if (bytes.size() == PALETTE_BYTES && (all_at_most_63(bytes) || binary)) return Format::PAL;

@@ -30,7 +30,6 @@ constexpr Signature SIGNATURES[] = {
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 constexpr std::string_view UTF16LE_BOM = "\xFF\xFE";
 constexpr std::string_view UTF16BE_BOM = "\xFE\xFF";
-constexpr unsigned char ESCAPE = 0x1B;
 
 bool starts(std::string_view bytes, std::string_view start) { return bytes.substr(0, start.size()) == start; }
 
@@ -94,10 +93,14 @@ std::string signature_kind(std::string_view bytes) {
     return "";
 }
 
+bool starts_with_bom(std::string_view bytes) {
+    return starts(bytes, UTF8_BOM) || starts(bytes, UTF16LE_BOM) || starts(bytes, UTF16BE_BOM);
+}
+
 bool looks_binary(std::string_view bytes) {
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x09 || (c > 0x0D && c < 0x20 && c != ESCAPE)) return true;
+        if (c < 0x09 || (c > 0x0D && c < 0x20)) return true;
     }
     return false;
 }

@@ -12,8 +12,11 @@ namespace palette {
 // "a binary property list", ...), or empty when none does.
 std::string signature_kind(std::string_view bytes);
 
-// True when the bytes hold a control code that no text holds (below 09h,
-// or 0Eh..1Fh but ESC), or a NUL.
+// True when the bytes start with a UTF-8 or UTF-16 byte order mark.
+bool starts_with_bom(std::string_view bytes);
+
+// True when the bytes hold a control code that no text holds: below 09h
+// (NUL included) or 0Eh..1Fh. Tab, LF, VT, FF and CR are text.
 bool looks_binary(std::string_view bytes);
 
 // True for UTF-16 without a byte order mark: most bytes of one parity are
