@@ -325,7 +325,8 @@ Format detect(const Input& input) {
     if (bytes.substr(0, 8) == "bplist00") return Format::ITERM2;
     const std::string kind = signature_kind(bytes);
     if (!kind.empty()) fail(input.name, "looks like " + kind + ", not a colour scheme" + force_hint());
-    if (looks_like_bomless_utf16(bytes)) fail(input.name, "looks like " + describe_unknown(bytes) + force_hint());
+    // No --from helps here: no reader takes UTF-16 without its mark.
+    if (looks_like_bomless_utf16(bytes)) fail(input.name, "looks like " + describe_unknown(bytes));
     const std::string text = decode_text(input.name, bytes);
     const bool binary = looks_binary(text);
     if (!binary) {
