@@ -507,6 +507,19 @@ TEST(PaletteFiles, ModeBitsAndNoTemporaryOnFailure) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"folder", "in.pal"}));
     EXPECT_TRUE(std::filesystem::is_empty(scratch.file("folder")));
+    // A write that fails (no byte may be written: EFBIG once SIGXFSZ is
+    // ignored) leaves no temporary either, and says why (through a pipe:
+    // the limit holds for a file of messages too).
+    const test::Run full = test::run(
+        "/bin/sh",
+        {"-c", "( (trap '' XFSZ; ulimit -f 0; exec \"$0\" convert in.pal -o small.pal) 2>&1; echo \"status $?\" ) | cat",
+         KROMAT_PALETTE},
+        scratch);
+    EXPECT_NE(full.out.find("status 1"), std::string::npos) << full.out;
+    EXPECT_NE(full.out.find("small.pal: cannot write: File too large"), std::string::npos) << full.out;
+    names = scratch.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "in.pal"}));
 }
 
 // A device or FIFO as input ends: /dev/zero at the size limit, a FIFO that
@@ -529,4 +542,111 @@ TEST(PaletteFiles, DevicesAndFifosDoNotHang) {
     const test::Run big = test::run("/bin/sh", {"-c", "head -c 5000000 /dev/zero > big && \"$0\" convert big -o o.pal", KROMAT_PALETTE}, scratch);
     EXPECT_EQ(big.status, 1);
     EXPECT_NE(big.err.find("big: is 5000000 bytes, more than the 4194304"), std::string::npos) << big.err;
+}
+
+// --------------------------------------------- a colour's spelling, all formats
+
+namespace {
+
+// The VGA in `format`, its terminal colour 1 (red) spelt `red`, written
+// here from each format's documentation.
+std::string vga_as(const std::string& format, const std::string& red) {
+    const auto c = [&](int i) { return i == 1 ? red : std::string("#") + VGA_TERMINAL_HEX[i]; };
+    const char* const names[8] = {"black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"};
+    const char* const wt[16] = {"black",       "red",         "green",        "yellow",     "blue",
+                                "purple",      "cyan",        "white",        "brightBlack", "brightRed",
+                                "brightGreen", "brightYellow", "brightBlue",  "brightPurple", "brightCyan",
+                                "brightWhite"};
+    std::string t;
+    const auto each = [&](int from, int to, const auto& line) {
+        for (int i = from; i < to; ++i) t += line(i);
+    };
+    const auto n = [](int i) { return std::to_string(i); };
+    if (format == "kitty") each(0, 16, [&](int i) { return "color" + n(i) + " " + c(i) + "\n"; });
+    if (format == "ghostty") each(0, 16, [&](int i) { return "palette = " + n(i) + "=" + c(i) + "\n"; });
+    if (format == "termux") each(0, 16, [&](int i) { return "color" + n(i) + "=" + c(i) + "\n"; });
+    if (format == "xresources") each(0, 16, [&](int i) { return "*.color" + n(i) + ": " + c(i) + "\n"; });
+    if (format == "setvtrgb") each(0, 16, [&](int i) { return c(i) + "\n"; });
+    if (format == "foot") {
+        t = "[colors]\n";
+        each(0, 16, [&](int i) { return (i < 8 ? "regular" : "bright") + n(i % 8) + "=" + c(i).substr(1) + "\n"; });
+    }
+    if (format == "xfce4-terminal") {
+        t = "[Scheme]\nColorPalette=";
+        each(0, 16, [&](int i) { return c(i) + ";"; });
+        t += "\n";
+    }
+    if (format == "terminator") {
+        t = "[profiles]\n  [[default]]\n    palette = \"";
+        each(0, 16, [&](int i) { return (i ? ":" : "") + c(i); });
+        t += "\"\n";
+    }
+    if (format == "gnome-terminal") {
+        t = "[:b1dcc9dd-5262-4d8d-a863-c897e6d979b9]\nvisible-name='x'\npalette=[";
+        each(0, 16, [&](int i) { return (i ? ", '" : "'") + c(i) + "'"; });
+        t += "]\n";
+    }
+    if (format == "windows-terminal") {
+        t = "{\"name\": \"x\"";
+        each(0, 16, [&](int i) { return std::string(", \"") + wt[i] + "\": \"" + c(i) + "\""; });
+        t += "}\n";
+    }
+    if (format == "tilix") {
+        t = "{\"name\": \"x\", \"palette\": [";
+        each(0, 16, [&](int i) { return (i ? ", \"" : "\"") + c(i) + "\""; });
+        t += "]}\n";
+    }
+    if (format == "vscode") {
+        t = "{\"workbench.colorCustomizations\": {";
+        each(0, 16, [&](int i) {
+            std::string name = names[i % 8];
+            name[0] = static_cast<char>(name[0] - 'a' + 'A');
+            return std::string(i ? ", " : "") + "\"terminal.ansi" + (i < 8 ? "" : "Bright") + name + "\": \"" + c(i) + "\"";
+        });
+        t += "}}\n";
+    }
+    if (format == "alacritty" || format == "wezterm") {
+        if (format == "alacritty") {
+            t = "[colors.normal]\n";
+            each(0, 8, [&](int i) { return std::string(names[i]) + " = '" + c(i) + "'\n"; });
+            t += "[colors.bright]\n";
+            each(8, 16, [&](int i) { return std::string(names[i - 8]) + " = '" + c(i) + "'\n"; });
+        } else {
+            t = "[colors]\nansi = [";
+            each(0, 8, [&](int i) { return (i ? ", '" : "'") + c(i) + "'"; });
+            t += "]\nbrights = [";
+            each(8, 16, [&](int i) { return (i > 8 ? ", '" : "'") + c(i) + "'"; });
+            t += "]\n";
+        }
+    }
+    if (format == "warp") {
+        t = "terminal_colors:\n  normal:\n";
+        each(0, 8, [&](int i) { return std::string("    ") + names[i] + ": '" + c(i) + "'\n"; });
+        t += "  bright:\n";
+        each(8, 16, [&](int i) { return std::string("    ") + names[i - 8] + ": '" + c(i) + "'\n"; });
+    }
+    return t;
+}
+
+}  // namespace
+
+// A hex colour has six digits in every format that spells colours so: one
+// more or one fewer is an error that quotes it, never a colour cut short.
+TEST(PaletteColours, HexOfTheWrongLengthIsRefusedInEveryFormat) {
+    const char* const formats[] = {"kitty",          "ghostty",   "termux",  "xresources", "setvtrgb",
+                                   "foot",           "xfce4-terminal", "terminator", "gnome-terminal",
+                                   "windows-terminal", "tilix",  "vscode",  "alacritty",  "wezterm", "warp"};
+    for (const char* format : formats) {
+        SCOPED_TRACE(format);
+        const palette::ReadChoices as{format, "", "none", ""};
+        const Result good = load("scheme", vga_as(format, "#aa0000"), as);
+        EXPECT_EQ(good.error, "");
+        EXPECT_EQ(good.bytes, VGA);
+        for (const char* bad : {"#aa00000", "#aa000", "#aa00001a"}) {
+            SCOPED_TRACE(bad);
+            const Result r = load("scheme", vga_as(format, bad), as);
+            EXPECT_TRUE(r.bytes.empty());
+            EXPECT_NE(r.error.find(std::string(bad + 1) + "'"), std::string::npos) << r.error;  // quoted, '#' or not
+        }
+    }
 }
