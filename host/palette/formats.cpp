@@ -22,7 +22,7 @@ const FormatInfo FORMATS[] = {
     {Format::XRESOURCES, "xresources",
      "Xresources (*color0: / *.color0: / URxvt.color0:, #rrggbb or rgb:rr/gg/bb, #define macros)", T, false, true,
      false},
-    {Format::BASE16, "base16", "base16 scheme YAML (base00 ... base0F, as base16-shell maps them); read only", T,
+    {Format::BASE16, "base16", "base16 scheme YAML (base00 ... base0F, as base16-shell maps them)", T,
      false, false, false},
     {Format::KITTY, "kitty", "kitty.conf colours (color0 #rrggbb)", T, false, true, false},
     {Format::ALACRITTY, "alacritty", "Alacritty TOML ([colors.normal] and [colors.bright])", T, false, true, false},
@@ -30,7 +30,7 @@ const FormatInfo FORMATS[] = {
     {Format::JASC, "jasc", "JASC-PAL palette (its first 16 entries; PC order)", Order::PC, true, true, false},
     {Format::SETVTRGB, "setvtrgb", "Linux console setvtrgb file (3 lines of 16 decimals, or 16 lines #rrggbb)", T,
      true, true, false},
-    {Format::PAL, "pal", "KROMAT's own palette file: exactly 48 bytes, 6-bit red, green, blue, PC order; read only",
+    {Format::PAL, "pal", "KROMAT's own palette file: exactly 48 bytes, 6-bit red, green, blue, PC order",
      Order::PC, false, false, false},
     {Format::GHOSTTY, "ghostty", "Ghostty theme or config (palette = N=#rrggbb)", T, false, true, false},
     {Format::WEZTERM, "wezterm", "WezTerm colour scheme TOML ([colors] ansi = [...], brights = [...])", T, false, true,
@@ -47,10 +47,10 @@ const FormatInfo FORMATS[] = {
      "PuTTY sessions .reg as regedit exports them (Colour6 + 2k is colour k, Colour7 + 2k its bright one)", T, false,
      true, true},
     {Format::TILIX, "tilix", "Tilix scheme JSON (\"palette\": 16 colours)", T, false, true, false},
-    {Format::TERMINATOR, "terminator", "Terminator config (palette = \"#..:#..\" in [[profile]]); read only", T, false,
+    {Format::TERMINATOR, "terminator", "Terminator config (palette = \"#..:#..\" in [[profile]])", T, false,
      false, true},
     {Format::VSCODE, "vscode",
-     "VS Code settings JSON (workbench.colorCustomizations terminal.ansi*, also per [theme]); read only", T, false,
+     "VS Code settings JSON (workbench.colorCustomizations terminal.ansi*, also per [theme])", T, false,
      false, true},
     {Format::WARP, "warp", "Warp theme YAML (terminal_colors: normal: and bright:)", T, false, true, false},
     {Format::MINTTY, "mintty", "mintty / WSLtty theme (Black=r,g,b ... BoldWhite=r,g,b)", T, false, true, false},
@@ -249,7 +249,7 @@ std::string format_help() {
     for (const FormatInfo& f : FORMATS) {
         std::string name = f.name;
         name.resize(18, ' ');
-        help += "  " + name + f.description + "\n";
+        help += "  " + name + f.description + (f.exported ? "" : "; read only") + "\n";
     }
     return help;
 }
