@@ -317,6 +317,35 @@ TEST(PaletteExport, NewFormatsRoundTrip) {
     }
 }
 
+// Every format that export writes (the table's, so a writer added later
+// is in) reads back to the palette it was written from, with every 6-bit
+// value 0..63 in every component's place across the two palettes.
+TEST(PaletteExport, EveryWriterReadsBackEveryValue) {
+    Bytes first(48), second(48);
+    for (int i = 0; i < 48; ++i) {
+        first[i] = static_cast<uint8_t>((i * 17 + 5) % 64);
+        second[i] = static_cast<uint8_t>(((i + 48) * 17 + 5) % 64);
+    }
+    int written = 0;
+    for (const Format format : palette::all_formats()) {
+        const palette::FormatInfo& f = palette::info(format);
+        if (!f.exported) continue;
+        ++written;
+        for (const Bytes* original : {&first, &second}) {
+            SCOPED_TRACE(f.name);
+            palette::PaletteFile file{};
+            std::copy(original->begin(), original->end(), file.begin());
+            std::string warnings;
+            const std::string text =
+                palette::write_scheme(format, palette::export_colours(file, f.order, "x.pal", warnings), "x", f.order);
+            const Result r = load("exported", text, palette::ReadChoices{f.name, "", "none", ""});
+            EXPECT_EQ(r.error, "");
+            EXPECT_EQ(r.bytes, *original);
+        }
+    }
+    EXPECT_EQ(written, 19);  // all but base16, pal, terminator and vscode
+}
+
 // A name with a line break, Latin-1 bytes, quotes and backslashes gives a
 // valid export in every format: one line of UTF-8 in the name's place, and
 // the colours read back unchanged (a GIMP entry "1 2 3" from the name would
