@@ -112,7 +112,11 @@ void write_file_atomically(const std::string& path, const std::string& bytes, bo
         }
     }
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Appended, not "." + name: GCC 12 at -O3 misreads the latter (-Wrestrict).
+    std::string temp_name = ".";
+    temp_name += target.filename().string();
+    temp_name += ".XXXXXX";
+    std::string temp = (folder / temp_name).string();
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());

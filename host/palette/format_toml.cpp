@@ -20,7 +20,8 @@ std::optional<Rgb> read_entry(const Input& in, const toml::node& node, const std
     const auto* text = node.as_string();
     if (text == nullptr) fail(where, key + " is not a colour string \"#rrggbb\"");
     std::string value = text->get();
-    if (value.rfind("0x", 0) == 0 || value.rfind("0X", 0) == 0) value = "#" + value.substr(2);
+    // In place, not "#" + rest: GCC 12 at -O3 misreads the latter (-Wrestrict).
+    if (value.rfind("0x", 0) == 0 || value.rfind("0X", 0) == 0) value.replace(0, 2, "#");
     const auto colour = parse_hex_colour(value);
     if (!colour) fail(where, key + ": " + quote(text->get()) + " is not a colour #rrggbb");
     return colour;
