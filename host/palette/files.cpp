@@ -128,6 +128,11 @@ void write_file_atomically(const std::string& path, const std::string& bytes, bo
         ::umask(mask);
         mode = FILE_MODE & ~mask;
     }
+    // The owner too, where this user may give it (root replacing someone's
+    // file); where not, the file is this user's, as any new one.
+    if (exists && S_ISREG(existing.st_mode) && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        // Not an error: a user may not give a file away.
+    }
     bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes);
     ok = ::close(fd) == 0 && ok;
     if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -142,6 +143,22 @@ TEST(PaletteUnix, ReplacedFilesKeepModeLinksAndFifos) {
     ASSERT_EQ(::lstat(scratch.file("fifo").c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(test::read_bytes(scratch.file("got")), test::CAMPBELL);
+}
+
+// Root replacing someone's file leaves it theirs (a user cannot give a
+// file away, so this needs root).
+TEST(PaletteUnix, ReplacedFilesKeepTheirOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    test::Scratch scratch;
+    test::write_text(scratch.file("theirs.pal"), "old");
+    ASSERT_EQ(::chown(scratch.file("theirs.pal").c_str(), 4321, 4322), 0);
+    const test::Run r = test::run(KROMAT_PALETTE, {"convert", VGA_GPL, "-o", "theirs.pal"}, scratch);
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(scratch.file("theirs.pal").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(test::read_bytes(scratch.file("theirs.pal")), test::VGA);
 }
 
 // Usage names the program, not the path it was called by; help lines fit
