@@ -188,3 +188,19 @@ TEST(PaletteErrors, LongLinesInEveryCommand) {
         }
     }
 }
+
+// UTF-16 without its byte order mark is said to be so, told and forced
+// alike, and without the hint to force a format: no reader takes it.
+TEST(PaletteErrors, Utf16WithoutItsMarkSuggestsNoFormat) {
+    test::Scratch scratch;
+    test::write_text(scratch.file("nobom.json"), utf16le("{\"name\": \"x\", \"black\": \"#000000\"}\n"));
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--from", "windows-terminal"}}) {
+        std::vector<std::string> args = {"convert", "nobom.json", "-o", "out.pal"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const test::Run r = test::run(KROMAT_PALETTE, args, scratch);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err,
+                  "kromat-palette: nobom.json: looks like UTF-16 text without a byte order mark (save it as UTF-8, "
+                  "or with one)\n");
+    }
+}
