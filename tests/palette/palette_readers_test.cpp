@@ -679,3 +679,26 @@ TEST(PaletteColours, HexOfTheWrongLengthIsRefusedInEveryFormat) {
         }
     }
 }
+
+// -------------------------------------------------------------- encodings
+
+// UTF-16 big endian with its mark reads as the little-endian file does,
+// and a lone CR ends a line as LF and CR LF do (old Mac files).
+TEST(PaletteText, BigEndianUtf16AndLoneCr) {
+    const std::string little = test::read_text(sample("vga-utf16.json"));
+    ASSERT_EQ(little.substr(0, 2), "\xFF\xFE");
+    std::string big = little;
+    for (size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    ASSERT_EQ(big.substr(0, 2), "\xFE\xFF");
+    const Result r = load("big.json", big);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.bytes, VGA);
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(static_cast<int>(std::string(end).size()));
+        std::string kitty;
+        for (int i = 0; i < 16; ++i) kitty += "color" + std::to_string(i) + " #" + VGA_TERMINAL_HEX[i] + end;
+        const Result k = load("kitty.conf", kitty);
+        EXPECT_EQ(k.error, "");
+        EXPECT_EQ(k.bytes, VGA);
+    }
+}
