@@ -154,6 +154,7 @@ TEST(PsfFont, Psf2HeaderSize) {
     const psf::Font longer = psf::parse(psf2(table, 8, 40));
     EXPECT_EQ(Bytes(longer.glyph(0), longer.glyph(0) + 8), glyph_lines(0, 8));
     EXPECT_EQ(longer.glyph_of.at('D'), 3);
+    EXPECT_EQ(longer.glyph_of.size(), 4u);  // the table read where it starts, not from glyph bytes
     for (const uint32_t size : {0u, 16u, 31u}) {
         SCOPED_TRACE(size);
         Bytes short_header = psf2(table);
