@@ -238,3 +238,64 @@ TEST(RomFont, IsTheModelsRomAndModeFont) {
               Bytes(sim::ROM_FONT_8X16_GLYPHS, sim::ROM_FONT_8X16_GLYPHS + 4096));
     EXPECT_EQ(Bytes(m.fonts[0]['A'], m.fonts[0]['A'] + 16), rom_glyph('A'));
 }
+
+namespace {
+
+// A PSF2 file of `count` glyphs of `width` x `height` (`bytes_per_glyph`
+// as its header says), every glyph byte 0x5A, then `table`.
+Bytes psf2_of(uint32_t count, uint32_t width, uint32_t height, uint32_t bytes_per_glyph, const Bytes& table,
+              uint32_t flags = 1) {
+    Bytes b = {0x72, 0xB5, 0x4A, 0x86};
+    for (uint32_t v : {0u, 32u, flags, count, bytes_per_glyph, height, width}) put32(b, v);
+    b.insert(b.end(), static_cast<size_t>(count) * bytes_per_glyph, 0x5A);
+    b.insert(b.end(), table.begin(), table.end());
+    return b;
+}
+
+}  // namespace
+
+// The bounds of the PSF readers: glyphs that fill the file exactly, fonts
+// one line high, wide fonts of two bytes a line, characters of four UTF-8
+// bytes, a table cut before its last end mark, a header of no glyphs.
+TEST(PsfFont, BoundsOfTheReaders) {
+    const std::vector<std::vector<uint16_t>> none(256);
+    const Bytes plain = psf1(16, none, 0x00);
+    const Bytes exact(plain.begin(), plain.begin() + 4 + 256 * 16);
+    EXPECT_EQ(psf::parse(exact).count, 256);
+    EXPECT_THROW(psf::parse(Bytes(exact.begin(), exact.end() - 1)), std::runtime_error);
+    const Bytes one_line = psf1(1, none, 0x00);
+    EXPECT_EQ(psf::parse(Bytes(one_line.begin(), one_line.begin() + 4 + 256)).height, 1);
+
+    const psf::Font wide = psf::parse(psf2_of(2, 12, 8, 16, {'A', 0xFF, 'B', 0xFF}));
+    EXPECT_EQ(wide.bytes_per_line, 2);
+    EXPECT_EQ(wide.glyph_of.at('B'), 1);
+    EXPECT_THROW(psf::cp437_table({wide}, 8), std::runtime_error);  // only 8 dots wide fonts make the table
+
+    // U+1F600 (4 bytes) on glyph 0, a sequence on glyph 1 maps nothing, 'A' on glyph 2.
+    const psf::Font four = psf::parse(psf2_of(3, 8, 8, 8, {0xF0, 0x9F, 0x98, 0x80, 0xFF, 0xFE, 'o', 0xCC, 0x88, 0xFF,
+                                                            'A', 0xFF}));
+    EXPECT_EQ(four.glyph_of.at(U'\U0001F600'), 0);
+    EXPECT_EQ(four.glyph_of.count('o'), 0u);
+    EXPECT_EQ(four.glyph_of.at('A'), 2);
+    EXPECT_EQ(four.glyph_of.size(), 2u);
+
+    try {
+        psf::parse(psf2_of(2, 8, 8, 8, {'A', 0xFF, 'B'}));
+        ADD_FAILURE() << "a table without its last end mark was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the Unicode table ends early");
+    }
+    EXPECT_THROW(psf::parse(psf2_of(0, 8, 8, 8, {}, 0)), std::runtime_error);
+}
+
+// A blank code (the no-break space, FFh) on a glyph of another character
+// does not make that glyph a stand-in: blanks share glyphs freely.
+TEST(PsfFont, BlankCodesMakeNoStandIn) {
+    std::vector<std::vector<uint16_t>> shared(256);
+    shared[1] = {0x00A0, 'A'};
+    std::vector<std::vector<uint16_t>> own(256);
+    own[2] = {'A'};
+    const psf::Cp437Table t = psf::cp437_table({psf::parse(psf1(16, shared)), psf::parse(psf1(16, own))}, 16);
+    EXPECT_EQ(table_glyph(t, 'A', 16), glyph_lines(1, 16));
+    EXPECT_EQ(table_glyph(t, 0xFF, 16), glyph_lines(1, 16));
+}
