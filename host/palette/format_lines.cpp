@@ -10,26 +10,11 @@ namespace palette {
 namespace {
 
 constexpr int MAX_HEX_DIGITS = 4;
-constexpr int DEFINE_DEPTH = 8;  // #define chains followed before giving up
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // One component of rgb:r/g/b: 1 to 4 hex digits, scaled to 8 bits.
 std::optional<uint8_t> x_component(std::string_view digits) {
-    if (digits.empty() || digits.size() > MAX_HEX_DIGITS) return std::nullopt;
-    long value = 0;
-    for (char c : digits) {
-        const int d = hex_digit(c);
-        if (d < 0) return std::nullopt;
-        value = value * 16 + d;
-    }
-    const long full = (1L << (4 * digits.size())) - 1;
-    return static_cast<uint8_t>((value * FULL_8BIT * 2 + full) / (full * 2));
+    if (digits.size() > MAX_HEX_DIGITS) return std::nullopt;
+    return scale_hex(digits);
 }
 
 // "#rrggbb" or X's "rgb:r/g/b".
@@ -51,7 +36,7 @@ std::optional<Rgb> parse_x_colour(std::string_view text) {
 
 Rgb colour_or_fail(std::string_view value, const std::string& where) {
     const auto colour = parse_x_colour(value);
-    if (!colour) fail(where, "'" + std::string(value) + "' is not a colour #rrggbb or rgb:rr/gg/bb");
+    if (!colour) fail(where, quote(value) + " is not a colour #rrggbb or rgb:rr/gg/bb");
     return *colour;
 }
 
@@ -63,17 +48,11 @@ int colour_number(std::string_view name) {
     return n && *n < COLOURS ? *n : -1;
 }
 
-Scheme terminal_scheme(const std::string& where) {
-    Scheme s;
-    s.order = Order::TERMINAL;
-    s.where = where;
-    for (int i = 0; i < COLOURS; ++i) s.slot_names[i] = "color" + std::to_string(i);
-    return s;
-}
-
-// The value behind cpp #define names, as xrdb would expand it.
+// The value behind cpp #define names, as xrdb would expand it: a name
+// defined as another name is followed to the end of the chain (a loop
+// ends where it comes back, as cpp does not expand a macro inside itself).
 std::string expand(const std::map<std::string, std::string>& defines, std::string value) {
-    for (int depth = 0; depth < DEFINE_DEPTH; ++depth) {
+    for (size_t steps = 0; steps <= defines.size(); ++steps) {
         const auto it = defines.find(value);
         if (it == defines.end()) break;
         value = it->second;
@@ -81,14 +60,25 @@ std::string expand(const std::map<std::string, std::string>& defines, std::strin
     return value;
 }
 
-void read_define(std::string_view line, std::map<std::string, std::string>& defines) {
-    std::istringstream words{std::string(line)};
-    std::string directive;
-    std::string name;
-    words >> directive >> name;
-    std::string value;
-    std::getline(words, value);
-    if (!name.empty()) defines[name] = std::string(trim(value));
+// N of iTerm2's macro names "Ansi_N_Color", or -1.
+int ansi_macro_number(std::string_view name) {
+    if (name.substr(0, 5) != "Ansi_" || name.size() < 12 || name.substr(name.size() - 6) != "_Color") return -1;
+    const auto n = parse_number(name.substr(5, name.size() - 11), 0, COLOURS - 1);
+    return n ? *n : -1;
+}
+
+// "#define NAME VALUE" (blanks after the '#' too, as cpp takes them); the
+// line of each name is kept for messages.
+void read_define(std::string_view line, int number, std::map<std::string, std::string>& defines,
+                 std::map<std::string, int>& lines) {
+    line = trim(line.substr(1));
+    if (line.substr(0, 6) != "define" || line.size() < 7 || (line[6] != ' ' && line[6] != '\t')) return;
+    line = trim(line.substr(6));
+    const size_t end = line.find_first_of(" \t");
+    const std::string name(line.substr(0, end));
+    if (name.empty() || name.find('(') != std::string::npos) return;  // macros with arguments are no colours
+    defines[name] = end == std::string_view::npos ? "" : std::string(trim(line.substr(end)));
+    lines[name] = number;
 }
 
 std::vector<std::string> split(std::string_view text, char separator) {
@@ -121,7 +111,7 @@ void read_setvtrgb_decimal(const Input& in, const std::vector<Line>& lines, Sche
             fail(where, std::to_string(values.size()) + " values, but the red line has " + std::to_string(count));
         for (size_t i = 0; i < values.size(); ++i) {
             const auto v = parse_number(values[i], 0, FULL_8BIT);
-            if (!v) fail(where, "'" + values[i] + "' is not a number 0..255");
+            if (!v) fail(where, quote(values[i]) + " is not a number 0..255");
             Rgb c = s.colours[i].value_or(Rgb{});
             (k == 0 ? c.r : k == 1 ? c.g : c.b) = static_cast<uint8_t>(*v);
             s.colours[i] = c;
@@ -146,14 +136,14 @@ std::string colour_lines(const std::array<Rgb, COLOURS>& colours, const std::str
 Scheme read_xresources(const Input& in) {
     Scheme s = terminal_scheme(in.name);
     std::map<std::string, std::string> defines;
+    std::map<std::string, int> define_lines;
     for (const Line& line : split_lines(in.text)) {
         const std::string_view text = line.text;
         if (text.empty() || text[0] == '!') continue;
-        if (text.substr(0, 7) == "#define") {
-            read_define(text, defines);
+        if (text[0] == '#') {  // #define, and other preprocessor lines that change no colour
+            read_define(text, line.number, defines, define_lines);
             continue;
         }
-        if (text[0] == '#') continue;  // other preprocessor lines
         const size_t colon = text.find(':');
         if (colon == std::string_view::npos) continue;
         const std::string_view resource = trim(text.substr(0, colon));
@@ -162,6 +152,13 @@ Scheme read_xresources(const Input& in) {
         if (index < 0) continue;
         const std::string value = expand(defines, std::string(trim(text.substr(colon + 1))));
         s.colours[index] = colour_or_fail(value, at_line(in.name, line.number));
+    }
+    // iTerm2's Xresources: the colours as macros Ansi_0_Color ... alone, for a
+    // file that includes this one to use; a colour no resource set comes from them.
+    for (const auto& [name, value] : defines) {
+        const int n = ansi_macro_number(name);
+        if (n < 0 || s.colours[n]) continue;
+        s.colours[n] = colour_or_fail(expand(defines, value), at_line(in.name, define_lines[name]));
     }
     return s;
 }
@@ -192,6 +189,7 @@ Scheme read_setvtrgb(const Input& in) {
 }
 
 std::string write_xresources(const std::array<Rgb, COLOURS>& colours, const std::string& scheme_name) {
+    // A '!' comment, one line (the name is cleaned): cpp leaves it be.
     return "! " + scheme_name + "\n*.background: " + hex_colour(colours[0]) + "\n*.foreground: " +
            hex_colour(colours[7]) + "\n" + colour_lines(colours, "*.color", ": ");
 }

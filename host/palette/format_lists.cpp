@@ -27,7 +27,7 @@ Rgb read_triple(std::string_view text, const std::string& where) {
     uint8_t values[3];
     for (int k = 0; k < 3; ++k) {
         const auto v = parse_number(parts[k], 0, FULL_8BIT);
-        if (!v) fail(where, "'" + std::string(text) + "' is not a colour of three numbers 0..255");
+        if (!v) fail(where, quote(text) + " is not a colour of three numbers 0..255");
         values[k] = static_cast<uint8_t>(*v);
     }
     return Rgb{values[0], values[1], values[2]};
@@ -66,7 +66,7 @@ Scheme read_jasc(const Input& in) {
     if (lines.empty() || lines[0].text != "JASC-PAL") fail(at_line(in.name, 1), "no 'JASC-PAL' header");
     if (lines.size() < 3) fail(at_line(in.name, static_cast<int>(lines.size())), "the header ends early");
     const auto announced = parse_number(lines[2].text, 1, MAX_JASC_COLOURS);
-    if (!announced) fail(at_line(in.name, 3), "'" + std::string(lines[2].text) + "' is not a colour count 1..256");
+    if (!announced) fail(at_line(in.name, 3), quote(lines[2].text) + " is not a colour count 1..256");
     const int wanted = std::min(*announced, COLOURS);
     int count = 0;
     for (size_t i = 3; i < lines.size() && count < wanted; ++i) {
@@ -80,15 +80,17 @@ Scheme read_jasc(const Input& in) {
     return s;
 }
 
+// Exactly 48 bytes: KROMAT reads 48 and ignores the rest, so a file of
+// another size is something else, and guessing its colours would be wrong.
 Scheme read_pal(const Input& in) {
     Scheme s = list_scheme(Order::PC);
     s.scale = FULL_6BIT;
     const size_t size = in.text.size();
     s.where = in.name + " (" + std::to_string(size) + " bytes)";
-    if (size < PALETTE_BYTES && size % 3 != 0) fail(s.where, "not whole colours of 3 bytes (48 bytes make 16)");
-    const size_t count = std::min<size_t>(size / 3, COLOURS);
-    for (size_t i = 0; i < count; ++i) {
-        const auto byte = [&](size_t k) { return static_cast<uint8_t>(in.text[i * 3 + k]); };
+    if (size != PALETTE_BYTES)
+        fail(s.where, "a palette file has exactly 48 bytes (16 colours of 3 bytes: red, green, blue)");
+    for (int i = 0; i < COLOURS; ++i) {
+        const auto byte = [&](int k) { return static_cast<uint8_t>(in.text[static_cast<size_t>(i * 3 + k)]); };
         s.colours[i] = Rgb{byte(0), byte(1), byte(2)};
     }
     return s;
@@ -96,6 +98,7 @@ Scheme read_pal(const Input& in) {
 
 // The order is not in the file: the entry names say it.
 std::string write_gimp(const std::array<Rgb, COLOURS>& colours, const std::string& scheme_name, Order order) {
+    // The name is one line (cleaned): a line break would make a colour of what follows.
     std::string out = "GIMP Palette\nName: " + scheme_name + "\nColumns: 8\n#\n";
     for (int i = 0; i < COLOURS; ++i) {
         char line[64];

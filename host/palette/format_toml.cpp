@@ -1,7 +1,10 @@
-// Alacritty colours (TOML): [colors.normal] and [colors.bright], each with
-// black red green yellow blue magenta cyan white as "#rrggbb" (or
-// "0xrrggbb", which Alacritty also takes).
+// The TOML formats: Alacritty colours ([colors.normal] and [colors.bright],
+// each with black red green yellow blue magenta cyan white as "#rrggbb" or
+// "0xrrggbb", which Alacritty also takes), and WezTerm colour schemes
+// ([colors] with the lists ansi and brights, [metadata] name).
 #include <toml++/toml.h>
+
+#include <cstdio>
 
 #include "host/palette/formats.h"
 
@@ -17,9 +20,10 @@ std::optional<Rgb> read_entry(const Input& in, const toml::node& node, const std
     const auto* text = node.as_string();
     if (text == nullptr) fail(where, key + " is not a colour string \"#rrggbb\"");
     std::string value = text->get();
-    if (value.rfind("0x", 0) == 0 || value.rfind("0X", 0) == 0) value = "#" + value.substr(2);
+    // In place, not "#" + rest: GCC 12 at -O3 misreads the latter (-Wrestrict).
+    if (value.rfind("0x", 0) == 0 || value.rfind("0X", 0) == 0) value.replace(0, 2, "#");
     const auto colour = parse_hex_colour(value);
-    if (!colour) fail(where, key + ": '" + text->get() + "' is not a colour #rrggbb");
+    if (!colour) fail(where, key + ": " + quote(text->get()) + " is not a colour #rrggbb");
     return colour;
 }
 
@@ -30,15 +34,37 @@ std::string group_text(const char* group, const std::array<Rgb, COLOURS>& colour
     return out;
 }
 
-}  // namespace
-
-Scheme read_alacritty(const Input& in) {
-    toml::table table;
+toml::table parse(const Input& in) {
     try {
-        table = toml::parse(in.text, in.name);
+        return toml::parse(in.text, in.name);
     } catch (const toml::parse_error& e) {
         fail(at_line(in.name, static_cast<int>(e.source().begin.line)), "TOML " + std::string(e.description()));
     }
+}
+
+// A TOML basic string: quotes, backslashes and control codes escaped.
+std::string toml_string(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+Scheme read_alacritty(const Input& in) {
+    const toml::table table = parse(in);
     Scheme s;
     s.order = Order::TERMINAL;
     s.where = in.name;
@@ -58,6 +84,39 @@ std::string write_alacritty(const std::array<Rgb, COLOURS>& colours, const std::
     return "# " + scheme_name + "\n\n[colors.primary]\nbackground = \"" + hex_colour(colours[0]) +
            "\"\nforeground = \"" + hex_colour(colours[7]) + "\"\n\n" + group_text(GROUPS[0], colours, 0) + "\n" +
            group_text(GROUPS[1], colours, GROUP_SIZE);
+}
+
+Scheme read_wezterm(const Input& in) {
+    const toml::table table = parse(in);
+    Scheme s = terminal_scheme(in.name, "colors.ansi/");
+    const char* const lists[2] = {"ansi", "brights"};
+    for (int g = 0; g < 2; ++g) {
+        for (int i = 0; i < GROUP_SIZE; ++i) s.slot_names[g * GROUP_SIZE + i] = std::string("colors.") + lists[g] + "[" + std::to_string(i) + "]";
+        const toml::node* node = table["colors"][lists[g]].node();
+        if (node == nullptr) continue;
+        const std::string key = std::string("colors.") + lists[g];
+        const auto* array = node->as_array();
+        if (array == nullptr)
+            fail(at_line(in.name, static_cast<int>(node->source().begin.line)), key + " is not a list of colours");
+        if (array->size() > GROUP_SIZE)
+            fail(at_line(in.name, static_cast<int>(node->source().begin.line)),
+                 key + " holds " + std::to_string(array->size()) + " colours; 8 at most");
+        for (size_t i = 0; i < array->size(); ++i)
+            s.colours[g * GROUP_SIZE + static_cast<int>(i)] = read_entry(in, *array->get(i), key + "[" + std::to_string(i) + "]");
+    }
+    return s;
+}
+
+std::string write_wezterm(const std::array<Rgb, COLOURS>& colours, const std::string& scheme_name) {
+    std::string out = "[colors]\nforeground = \"" + hex_colour(colours[7]) + "\"\nbackground = \"" +
+                      hex_colour(colours[0]) + "\"\n";
+    const char* const lists[2] = {"ansi", "brights"};
+    for (int g = 0; g < 2; ++g) {
+        out += std::string(lists[g]) + " = [";
+        for (int i = 0; i < GROUP_SIZE; ++i) out += (i ? ", \"" : "\"") + hex_colour(colours[g * GROUP_SIZE + i]) + "\"";
+        out += "]\n";
+    }
+    return out + "\n[metadata]\nname = " + toml_string(scheme_name) + "\n";
 }
 
 }  // namespace palette

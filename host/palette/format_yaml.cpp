@@ -1,8 +1,11 @@
-// base16 schemes (YAML): base00 ... base0F as "rrggbb" or "#rrggbb", at the
-// top or under "palette:" (the newer scheme files). The 16 terminal colours
-// come from them as base16-shell sets them: the bright colours 9..14 repeat
-// the normal ones, 8 is base03 and 15 base07.
+// The YAML formats. base16 schemes: base00 ... base0F as "rrggbb" or
+// "#rrggbb", at the top or under "palette:" (the newer scheme files); the 16
+// terminal colours come from them as base16-shell sets them: the bright
+// colours 9..14 repeat the normal ones, 8 is base03 and 15 base07. Warp
+// themes: terminal_colors: normal: and bright:, each black ... white.
 #include <yaml-cpp/yaml.h>
+
+#include <cstdio>
 
 #include "host/palette/formats.h"
 
@@ -41,19 +44,44 @@ std::optional<Rgb> read_base(const Input& in, const YAML::Node& map, int base) {
     std::string text = value.Scalar();
     if (text.empty() || text[0] != '#') text = "#" + text;
     const auto colour = parse_hex_colour(text);
-    if (!colour) fail(where, base_key(base) + ": '" + value.Scalar() + "' is not a colour rrggbb");
+    if (!colour) fail(where, base_key(base) + ": " + quote(value.Scalar()) + " is not a colour rrggbb");
     return colour;
 }
+
+YAML::Node load(const Input& in) {
+    try {
+        return YAML::Load(in.text);
+    } catch (const YAML::Exception& e) {
+        fail(at_line(in.name, e.mark.line + 1), "YAML " + e.msg);
+    }
+}
+
+// A YAML double-quoted string.
+std::string yaml_string(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+constexpr const char* WARP_GROUPS[2] = {"normal", "bright"};
+constexpr int GROUP_SIZE = 8;
 
 }  // namespace
 
 Scheme read_base16(const Input& in) {
-    YAML::Node root;
-    try {
-        root = YAML::Load(in.text);
-    } catch (const YAML::ParserException& e) {
-        fail(at_line(in.name, e.mark.line + 1), "YAML " + e.msg);
-    }
+    const YAML::Node root = load(in);
     const YAML::Node palette = root.IsMap() ? root["palette"] : YAML::Node();
     const YAML::Node map = palette.IsDefined() && palette.IsMap() ? palette : root;
     if (!map.IsMap()) fail(in.name, "not a YAML map of base00 ... base0F");
@@ -67,6 +95,48 @@ Scheme read_base16(const Input& in) {
         s.slot_names[t] = base_key(BASE16_OF_TERMINAL[t]);
     }
     return s;
+}
+
+}  // namespace palette
+
+namespace palette {
+
+Scheme read_warp(const Input& in) {
+    const YAML::Node root = load(in);
+    const YAML::Node colours = root.IsMap() ? root["terminal_colors"] : YAML::Node();
+    if (!colours.IsDefined() || !colours.IsMap()) fail(in.name, "no map terminal_colors: not a Warp theme");
+    Scheme s = terminal_scheme(in.name);
+    for (int g = 0; g < 2; ++g) {
+        for (int i = 0; i < GROUP_SIZE; ++i)
+            s.slot_names[g * GROUP_SIZE + i] = std::string("terminal_colors.") + WARP_GROUPS[g] + "." + TERMINAL_COLOUR_NAMES[i];
+        const YAML::Node group = colours[WARP_GROUPS[g]];
+        if (!group.IsDefined()) continue;
+        if (!group.IsMap()) fail(at_line(in.name, line_of(group)), std::string(WARP_GROUPS[g]) + " is not a map of colours");
+        for (int i = 0; i < GROUP_SIZE; ++i) {
+            const std::string& key = s.slot_names[g * GROUP_SIZE + i];
+            const YAML::Node value = group[TERMINAL_COLOUR_NAMES[i]];
+            if (!value.IsDefined()) continue;
+            const std::string where = at_line(in.name, line_of(value.IsNull() ? group : value));
+            if (value.IsNull()) fail(where, key + " has no value (a bare # starts a YAML comment: quote the colour)");
+            if (!value.IsScalar()) fail(where, key + " is not a colour '#rrggbb'");
+            const auto colour = parse_hex_colour(value.Scalar());
+            if (!colour) fail(where, key + ": " + quote(value.Scalar()) + " is not a colour #rrggbb");
+            s.colours[g * GROUP_SIZE + i] = colour;
+        }
+    }
+    return s;
+}
+
+std::string write_warp(const std::array<Rgb, COLOURS>& colours, const std::string& scheme_name) {
+    std::string out = "name: " + yaml_string(scheme_name) + "\naccent: '" + hex_colour(colours[12]) +
+                      "'\nbackground: '" + hex_colour(colours[0]) + "'\nforeground: '" + hex_colour(colours[7]) +
+                      "'\ndetails: darker\nterminal_colors:\n";
+    for (int g = 0; g < 2; ++g) {
+        out += std::string("  ") + WARP_GROUPS[g] + ":\n";
+        for (int i = 0; i < GROUP_SIZE; ++i)
+            out += std::string("    ") + TERMINAL_COLOUR_NAMES[i] + ": '" + hex_colour(colours[g * GROUP_SIZE + i]) + "'\n";
+    }
+    return out;
 }
 
 }  // namespace palette

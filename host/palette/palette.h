@@ -64,6 +64,7 @@ struct Scheme {
     Order order = Order::TERMINAL;
     int scale = FULL_8BIT;
     std::string where;  // file and place the colours came from, for messages
+    std::string file;   // the file alone, for warnings
 };
 
 // What to do with colours a scheme does not give.
@@ -77,8 +78,11 @@ void fill_missing(Scheme& scheme, Fill fill);
 
 using PaletteFile = std::array<uint8_t, PALETTE_BYTES>;
 
-// A complete scheme as the palette file: PC order, 6 bits.
-PaletteFile to_palette_file(const Scheme& scheme);
+// A complete scheme as the palette file: PC order, 6 bits. A 6-bit
+// scheme's component above 63 is warned about on `warnings` and taken by
+// its low six bits, as export does.
+PaletteFile to_palette_file(const Scheme& scheme, std::string& warnings);
+PaletteFile to_palette_file(const Scheme& scheme);  // warnings dropped
 
 // The palette file's colours in 8 bits and in `order`, as an export writes
 // them. A component above 63 is warned about on `warnings` (one line
@@ -88,7 +92,23 @@ std::array<Rgb, COLOURS> export_colours(const PaletteFile& file, Order order, co
 
 // "#rrggbb" (either case) as a colour, or nothing.
 std::optional<Rgb> parse_hex_colour(std::string_view text);
+// "rrggbb" without the '#', or with `digits` of 1..4 per component (the
+// 12-digit "rrrrggggbbbb" of GTK and X), scaled to 8 bits, or nothing.
+std::optional<Rgb> parse_hex_digits(std::string_view text, int digits = 2);
+// 1 to 4 hex digits as an 8-bit component, as X scales them:
+// round(value * 255 / (16^digits - 1)).
+std::optional<uint8_t> scale_hex(std::string_view digits);
+// "r,g,b" of decimals 0..255 (blanks allowed around the numbers), or nothing.
+std::optional<Rgb> parse_decimal_triple(std::string_view text, char separator = ',');
 std::string hex_colour(const Rgb& c);  // "#rrggbb"
+std::string decimal_triple(const Rgb& c, const char* separator = ",");
+
+// `text` for a message: quoted, cut after 40 characters, bytes that are no
+// printable ASCII as \xNN.
+std::string quote(std::string_view text);
+// A name for an export: one line of valid UTF-8 (a byte that is no UTF-8
+// is taken as Latin-1, control characters become blanks), never empty.
+std::string clean_name(std::string_view name);
 
 // Text helpers of the readers.
 std::string_view trim(std::string_view text);
@@ -100,6 +120,8 @@ struct Line {
 std::vector<Line> split_lines(std::string_view text);
 // The line (from 1) that holds byte `offset` of `text`.
 int line_of_offset(std::string_view text, size_t offset);
+// The names of the schemes a file holds, "A, B, C", for messages.
+std::string name_list(const std::vector<std::string>& names);
 // A decimal number in first..last, or nothing.
 std::optional<int> parse_number(std::string_view text, int first, int last);
 

@@ -30,6 +30,7 @@ bool true_colour_terminal() {
 void print_table(const std::string& in, const Loaded& loaded) {
     std::string warnings;
     const auto colours = export_colours(loaded.file, Order::PC, in, warnings);
+    std::fputs(loaded.warnings.c_str(), stderr);
     std::fputs(warnings.c_str(), stderr);
     const bool blocks = true_colour_terminal();
     std::printf("%s (%s)\n  n  PC colour       6-bit: r   g   b   8-bit\n", in.c_str(), info(loaded.format).name);
@@ -65,7 +66,7 @@ std::string upper(std::string text) {
 
 // Runs "KROMAT /L NAME /C 0" on the model over the preview screen: bright
 // backgrounds, so the chart shows all 16 background colours.
-void write_preview(const std::string& in, const Loaded& loaded, const std::string& png, int border) {
+void write_preview(const std::string& in, const Loaded& loaded, const std::string& png, int border, bool force) {
     TempFolder folder;
     const std::string dos_file = upper(dos_name(in, "pal"));
     {
@@ -79,19 +80,19 @@ void write_preview(const std::string& in, const Loaded& loaded, const std::strin
     sim::reset(config);
     preview::draw_screen(preview::title_for(words));
     const int status = sim::run(words);
-    if (status != 0) fail(in, "KROMAT ended with status " + std::to_string(status) + " on the model");
+    if (status != 0) fail(shown_name(in), "KROMAT ended with status " + std::to_string(status) + " on the model");
     state::RenderOptions render;
     render.border = border;
-    write_file_atomically(png, state::png_bytes(state::render(state::dump_machine(sim::machine()), render)));
+    write_file_atomically(png, state::png_bytes(state::render(state::dump_machine(sim::machine()), render)), force);
 }
 
 }  // namespace
 
-int show_command(const std::string& in, const std::string& png, int border, const ReadChoices& choices) {
+int show_command(const std::string& in, const std::string& png, int border, const ReadChoices& choices, bool force) {
     const Loaded loaded = load_palette(in, choices);
-    print_table(in, loaded);
+    print_table(shown_name(in), loaded);
     if (!png.empty()) {
-        write_preview(in, loaded, png, border);
+        write_preview(in, loaded, png, border, force);
         std::printf("preview: %s\n", png.c_str());
     }
     return 0;

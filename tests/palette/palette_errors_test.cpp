@@ -39,6 +39,12 @@ std::string kitty_with_bad_colour() {
     return text;  // color9 on line 11
 }
 
+std::string utf16le(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+}
+
 struct ErrorCase {
     const char* name;      // the input file
     std::string text;      // its content
@@ -77,7 +83,28 @@ TEST(PaletteErrors, BadInputIsNamedWithItsLineAndLeavesNoFile) {
         {"settings2.json", "{\"schemes\": [{\"name\": \"One\"}]}", {"--scheme", "Three"},
          {"settings2.json: /schemes:", "no scheme named 'Three'"}},
         {"short.pal", std::string(47, '\x01'), {}, {"short.pal (47 bytes)", "3 bytes"}},
+        {"long.pal", std::string(49, '\x01'), {}, {"long.pal (49 bytes): a palette file has exactly 48 bytes"}},
+        {"long.dat", std::string(49, '\x01'), {}, {"long.dat: looks like binary data, 49 bytes (a palette file has 48)"}},
+        {"forced.dat", std::string(47, '\x01'), {"--from", "pal"}, {"forced.dat (47 bytes): a palette file has exactly 48"}},
         {"notes.txt", "nothing here\n", {}, {"notes.txt", "--from"}},
+        // A binary property list that is cut or garbage, by name and not.
+        {"garbage.itermcolors", "bplist00\x01\x02garbage, no offset table", {},
+         {"garbage.itermcolors: a damaged binary property list"}},
+        {"garbage", std::string("bplist00\xDF\x10\x11", 11) + std::string(40, '\xFF'), {},
+         {"garbage: a damaged binary property list"}},
+        // UTF-16 without its mark: said so, and no --from reads it.
+        {"nobom.json", utf16le("{\"name\": \"x\", \"black\": \"#000000\"}\n"), {},
+         {"nobom.json: looks like UTF-16 text without a byte order mark"}},
+        {"nobom.conf", utf16le("color0 #000000\ncolor1 #aa0000\n"), {"--from", "kitty"},
+         {"nobom.conf: looks like UTF-16 text without a byte order mark"}},
+        // A line of 30,000 digits, letters or blanks ends in a message.
+        {"digits.txt", std::string(30000, '7') + "\n", {}, {"digits.txt: looks like text in no format"}},
+        {"letters.conf", "color0 " + std::string(30000, 'x') + "\n", {}, {"letters.conf:1: '" + std::string(40, 'x')}},
+        {"blanks.Xresources", "*color0:" + std::string(30000, ' ') + "#\n", {}, {"blanks.Xresources:1: '#' is not a colour"}},
+        // A number JSON cannot hold, a name that is no string: file and place.
+        {"huge.json", "{\"name\": \"x\",\n \"black\": 1e999}", {}, {"huge.json:2:", "1e999"}},
+        {"named.json", "{\"name\": 5, \"black\": \"#000000\"}", {}, {"named.json: /name: not a string"}},
+        {"listed.json", "{\"schemes\": [{\"name\": [\"a\"]}]}", {}, {"listed.json: /schemes/0/name: not a string"}},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,4 +157,50 @@ TEST(PaletteErrors, BadCommandLines) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("bright-from-normal"), std::string::npos);
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"vga.pal"});
+}
+
+// A 30,000-character line is an error in every command that reads a file,
+// told from its content or forced to any format: never a crash (a regex
+// over the line once overflowed the stack), never an output.
+TEST(PaletteErrors, LongLinesInEveryCommand) {
+    test::Scratch scratch;
+    const std::vector<std::string> lines = {std::string(30000, '9'), std::string(30000, 'q'), std::string(30000, ' ') + "x",
+                                            "[" + std::string(30000, '['), "{" + std::string(30000, '"')};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        test::write_text(scratch.file("long"), lines[i] + "\n");
+        const std::vector<std::vector<std::string>> commands = {
+            {"convert", "long", "-o", "out.pal"},
+            {"export", "long", "--to", "kitty", "-o", "out.conf"},
+            {"show", "long", "--png", "out.png"},
+            {"convert", "long", "-o", "out.pal", "--from", "xresources"},
+            {"convert", "long", "-o", "out.pal", "--from", "alacritty"},
+            {"convert", "long", "-o", "out.pal", "--from", "base16"},
+            {"convert", "long", "-o", "out.pal", "--from", "windows-terminal"},
+            {"convert", "long", "-o", "out.pal", "--from", "iterm2"},
+        };
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args[0] + " " + args.back());
+            const test::Run r = test::run(KROMAT_PALETTE, args, scratch);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.rfind("kromat-palette: long", 0), 0u) << r.err;
+            EXPECT_EQ(scratch.names(), std::vector<std::string>{"long"});
+        }
+    }
+}
+
+// UTF-16 without its byte order mark is said to be so, told and forced
+// alike, and without the hint to force a format: no reader takes it.
+TEST(PaletteErrors, Utf16WithoutItsMarkSuggestsNoFormat) {
+    test::Scratch scratch;
+    test::write_text(scratch.file("nobom.json"), utf16le("{\"name\": \"x\", \"black\": \"#000000\"}\n"));
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--from", "windows-terminal"}}) {
+        std::vector<std::string> args = {"convert", "nobom.json", "-o", "out.pal"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const test::Run r = test::run(KROMAT_PALETTE, args, scratch);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err,
+                  "kromat-palette: nobom.json: looks like UTF-16 text without a byte order mark (save it as UTF-8, "
+                  "or with one)\n");
+    }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/palette/expected_palettes.h"
 #include "tests/palette/test_support.h"
 #include "host/palette/commands.h"
 #include "host/palette/formats.h"
@@ -15,88 +16,12 @@ namespace {
 
 using palette::Format;
 using test::Bytes;
-
-// The 16 text colours of a VGA after a mode set, PC order: the bytes of the
-// palette file that reproduces the default colours (00h, 15h, 2Ah, 3Fh).
-const Bytes VGA = {
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x2A, 0x00, 0x2A, 0x00, 0x00, 0x2A, 0x2A, 0x2A, 0x00, 0x00, 0x2A,
-    0x00, 0x2A, 0x2A, 0x15, 0x00, 0x2A, 0x2A, 0x2A, 0x15, 0x15, 0x15, 0x15, 0x15, 0x3F, 0x15, 0x3F,
-    0x15, 0x15, 0x3F, 0x3F, 0x3F, 0x15, 0x15, 0x3F, 0x15, 0x3F, 0x3F, 0x3F, 0x15, 0x3F, 0x3F, 0x3F,
-};
-
-// The same colours as a terminal lists them (0 black, 1 red, 2 green, 3 the
-// VGA's brown, 4 blue, ...), in 8 bits.
-const char* const VGA_TERMINAL_HEX[16] = {
-    "000000", "aa0000", "00aa00", "aa5500", "0000aa", "aa00aa", "00aaaa", "aaaaaa",
-    "555555", "ff5555", "55ff55", "ffff55", "5555ff", "ff55ff", "55ffff", "ffffff",
-};
-// And in PC order, as an image palette lists them.
-const char* const VGA_PC_DECIMAL[16] = {
-    "0 0 0",     "0 0 170",   "0 170 0",   "0 170 170", "170 0 0",   "170 0 170", "170 85 0",   "170 170 170",
-    "85 85 85", "85 85 255", "85 255 85", "85 255 255", "255 85 85", "255 85 255", "255 255 85", "255 255 255",
-};
-
-// Each 8-bit component v as (v * 63 + 127) / 255, entry i from terminal
-// colour [0,4,2,6,1,5,3,7,8,12,10,14,9,13,11,15][i]; worked out by hand.
-const Bytes CAMPBELL = {
-    0x03, 0x03, 0x03,  //  0 black      0C0C0C: 12 -> 3
-    0x00, 0x0E, 0x36,  //  1 blue       0037DA: 55 -> 14, 218 -> 54
-    0x05, 0x28, 0x03,  //  2 green      13A10E
-    0x0E, 0x25, 0x37,  //  3 cyan       3A96DD
-    0x31, 0x04, 0x08,  //  4 red        C50F1F
-    0x22, 0x06, 0x26,  //  5 purple     881798
-    0x30, 0x27, 0x00,  //  6 yellow     C19C00
-    0x32, 0x32, 0x32,  //  7 white      CCCCCC
-    0x1D, 0x1D, 0x1D,  //  8 br. black  767676
-    0x0F, 0x1E, 0x3F,  //  9 br. blue   3B78FF
-    0x05, 0x31, 0x03,  // 10 br. green  16C60C
-    0x18, 0x35, 0x35,  // 11 br. cyan   61D6D6
-    0x39, 0x12, 0x15,  // 12 br. red    E74856: 231 -> 57, 72 -> 18, 86 -> 21
-    0x2C, 0x00, 0x27,  // 13 br. purple B4009E
-    0x3E, 0x3C, 0x29,  // 14 br. yellow F9F1A5
-    0x3C, 0x3C, 0x3C,  // 15 br. white  F2F2F2
-};
-
-// Solarized dark in its terminal mapping.
-const Bytes SOLARIZED = {
-    0x02, 0x0D, 0x10,  //  0 base02  073642
-    0x09, 0x22, 0x34,  //  1 blue    268bd2
-    0x21, 0x26, 0x00,  //  2 green   859900
-    0x0A, 0x28, 0x26,  //  3 cyan    2aa198
-    0x36, 0x0C, 0x0C,  //  4 red     dc322f
-    0x34, 0x0D, 0x20,  //  5 magenta d33682
-    0x2D, 0x22, 0x00,  //  6 yellow  b58900
-    0x3B, 0x39, 0x35,  //  7 base2   eee8d5
-    0x00, 0x0B, 0x0D,  //  8 base03  002b36
-    0x20, 0x25, 0x25,  //  9 base0   839496
-    0x16, 0x1B, 0x1D,  // 10 base01  586e75
-    0x24, 0x28, 0x28,  // 11 base1   93a1a1
-    0x32, 0x13, 0x05,  // 12 orange  cb4b16
-    0x1B, 0x1C, 0x30,  // 13 violet  6c71c4
-    0x19, 0x1E, 0x20,  // 14 base00  657b83
-    0x3F, 0x3D, 0x38,  // 15 base3   fdf6e3
-};
-
-// Solarized as a base16 scheme: terminal colours from base
-// 0,8,B,A,D,E,C,5, 3,8,B,A,D,E,C,7, so bright 9..14 repeat normal 1..6.
-const Bytes SOLARIZED_BASE16 = {
-    0x00, 0x0B, 0x0D,  //  0 base00 002b36
-    0x09, 0x22, 0x34,  //  1 base0D 268bd2
-    0x21, 0x26, 0x00,  //  2 base0B 859900
-    0x0A, 0x28, 0x26,  //  3 base0C 2aa198
-    0x36, 0x0C, 0x0C,  //  4 base08 dc322f
-    0x1B, 0x1C, 0x30,  //  5 base0E 6c71c4
-    0x2D, 0x22, 0x00,  //  6 base0A b58900
-    0x24, 0x28, 0x28,  //  7 base05 93a1a1
-    0x19, 0x1E, 0x20,  //  8 base03 657b83
-    0x09, 0x22, 0x34,  //  9 base0D
-    0x21, 0x26, 0x00,  // 10 base0B
-    0x0A, 0x28, 0x26,  // 11 base0C
-    0x36, 0x0C, 0x0C,  // 12 base08
-    0x1B, 0x1C, 0x30,  // 13 base0E
-    0x2D, 0x22, 0x00,  // 14 base0A
-    0x3F, 0x3D, 0x38,  // 15 base07 fdf6e3
-};
+using test::CAMPBELL;
+using test::SOLARIZED;
+using test::SOLARIZED_BASE16;
+using test::VGA;
+using test::VGA_PC_DECIMAL;
+using test::VGA_TERMINAL_HEX;
 
 // VGA with entry `entry` changed.
 Bytes vga_with(int entry, uint8_t r, uint8_t g, uint8_t b) {
@@ -276,11 +201,6 @@ TEST(PaletteSchemes, FixturesGiveTheirBytes) {
     };
     Bytes black_but_white_15(48, 0);
     black_but_white_15[45] = black_but_white_15[46] = black_but_white_15[47] = 63;
-    const Bytes with_48_more = [] {
-        Bytes b = VGA;
-        b.insert(b.end(), 48, 0x3F);
-        return b;
-    }();
     const std::vector<Case> cases = {
         {"mixed.Xresources", XRESOURCES_MIXED, {}, VGA},
         {"kitty.conf", kitty_text(16), {}, VGA},
@@ -294,7 +214,6 @@ TEST(PaletteSchemes, FixturesGiveTheirBytes) {
         {"palette.yaml", base16_under_palette(), {}, SOLARIZED_BASE16},
         {"corners.itermcolors", plist_integer_components(), {}, black_but_white_15},
         {"kromat.pal", raw(VGA), {}, VGA},
-        {"long.pal", raw(with_48_more), {}, VGA},  // bytes after 47 do not count
         // 8 colours and a fill: the VGA's brights are its normal colours plus 55h,
         // except that brown + 55h is FF AA 55, not the VGA's yellow FF FF 55.
         {"eight.conf", kitty_text(8), {"", "", "bright-from-normal", ""}, vga_with(14, 63, 42, 21)},
@@ -432,17 +351,23 @@ TEST(PaletteDetection, ContentFirstThenName) {
     EXPECT_THROW(palette::detect({"notes.txt", "hello\n"}), palette::Error);
 }
 
-// --from overrules what the content seems to be: 48 digit characters look
-// like one line of setvtrgb numbers, but are a palette file of 30h bytes.
+// --from overrules what the content seems to be: three lines of eight
+// zeros look like setvtrgb numbers (8 colours, too few), but are also 48
+// bytes of a palette file ('0' 30h, ',' 2Ch, LF 0Ah).
 TEST(PaletteDetection, FromForcesTheFormat) {
     test::Scratch scratch;
-    test::write_text(scratch.file("digits.txt"), std::string(48, '0'));
+    const std::string line = "0,0,0,0,0,0,0,0\n";
+    test::write_text(scratch.file("digits.txt"), line + line + line);
     const test::Run guessed = test::run(KROMAT_PALETTE, {"convert", "digits.txt", "-o", "d.pal"}, scratch);
     EXPECT_EQ(guessed.status, 1);
-    EXPECT_NE(guessed.err.find("digits.txt:1:"), std::string::npos) << guessed.err;
+    EXPECT_NE(guessed.err.find("digits.txt: missing colours: color8"), std::string::npos) << guessed.err;
     const test::Run forced = test::run(KROMAT_PALETTE, {"convert", "digits.txt", "--from", "pal", "-o", "d.pal"}, scratch);
     ASSERT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(test::read_bytes(scratch.file("d.pal")), Bytes(48, 0x30));
+    Bytes expected;
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 8; ++k) expected.insert(expected.end(), {0x30, static_cast<uint8_t>(k < 7 ? 0x2C : 0x0A)});
+    }
+    EXPECT_EQ(test::read_bytes(scratch.file("d.pal")), expected);
 }
 
 // The three that matter most, as a user runs them; the default output is an

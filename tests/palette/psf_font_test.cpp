@@ -27,8 +27,8 @@ Bytes glyph_lines(int glyph, int height) {
 
 // A PSF1 font of 256 glyphs with a Unicode table: `table[g]` holds glyph
 // g's 16-bit entries (FFFEh opens sequences); FFFFh ends each glyph.
-Bytes psf1(int height, const std::vector<std::vector<uint16_t>>& table) {
-    Bytes b = {0x36, 0x04, 0x02, static_cast<uint8_t>(height)};
+Bytes psf1(int height, const std::vector<std::vector<uint16_t>>& table, uint8_t mode = 0x02) {
+    Bytes b = {0x36, 0x04, mode, static_cast<uint8_t>(height)};
     for (int g = 0; g < 256; ++g) {
         const Bytes lines = glyph_lines(g, height);
         b.insert(b.end(), lines.begin(), lines.end());
@@ -48,10 +48,12 @@ void put32(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-// A PSF2 font of 4 glyphs, 8x8, with the given UTF-8 table bytes.
-Bytes psf2(const Bytes& table, uint32_t glyph_size = 8) {
+// A PSF2 font of 4 glyphs, 8x8, with the given UTF-8 table bytes; a header
+// size above 32 is padded with bytes that are no glyph's.
+Bytes psf2(const Bytes& table, uint32_t glyph_size = 8, uint32_t header_size = 32) {
     Bytes b = {0x72, 0xB5, 0x4A, 0x86};
-    for (uint32_t v : {0u, 32u, 1u, 4u, glyph_size, 8u, 8u}) put32(b, v);
+    for (uint32_t v : {0u, header_size, 1u, 4u, glyph_size, 8u, 8u}) put32(b, v);
+    while (b.size() < header_size) b.push_back(0xEE);
     for (int g = 0; g < 4; ++g) {
         const Bytes lines = glyph_lines(g, 8);
         b.insert(b.end(), lines.begin(), lines.end());
@@ -130,6 +132,57 @@ TEST(PsfFont, BrokenFilesAreRefused) {
     EXPECT_THROW(psf::cp437_table({psf::parse(good)}, 14), std::runtime_error);  // wrong height
 }
 
+// PSF1 mode bit 02h or 04h (sequences, which imply the table) each
+// announce the Unicode table; without either the glyphs have no characters.
+TEST(PsfFont, Psf1EitherModeBitAnnouncesTheTable) {
+    std::vector<std::vector<uint16_t>> table(256);
+    table[65] = {'A'};
+    for (const uint8_t mode : {uint8_t{0x02}, uint8_t{0x04}, uint8_t{0x06}}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const psf::Font font = psf::parse(psf1(16, table, mode));
+        ASSERT_EQ(font.glyph_of.count('A'), 1u);
+        EXPECT_EQ(font.glyph_of.at('A'), 65);
+    }
+    const Bytes no_table = psf1(16, table, 0x00);
+    EXPECT_TRUE(psf::parse(Bytes(no_table.begin(), no_table.begin() + 4 + 256 * 16)).glyph_of.empty());
+}
+
+// PSF2's header size says where the glyphs begin: at least the 32 bytes of
+// the header itself, more when a header grows.
+TEST(PsfFont, Psf2HeaderSize) {
+    const Bytes table = {'A', 0xFF, 'B', 0xFF, 'C', 0xFF, 'D', 0xFF};
+    const psf::Font longer = psf::parse(psf2(table, 8, 40));
+    EXPECT_EQ(Bytes(longer.glyph(0), longer.glyph(0) + 8), glyph_lines(0, 8));
+    EXPECT_EQ(longer.glyph_of.at('D'), 3);
+    EXPECT_EQ(longer.glyph_of.size(), 4u);  // the table read where it starts, not from glyph bytes
+    for (const uint32_t size : {0u, 16u, 31u}) {
+        SCOPED_TRACE(size);
+        Bytes short_header = psf2(table);
+        short_header[8] = static_cast<uint8_t>(size);
+        try {
+            psf::parse(short_header);
+            ADD_FAILURE() << "a header of " << size << " bytes was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "the PSF2 header size is too small");
+        }
+    }
+}
+
+// A character mapped to two glyphs takes the first (the one at its code
+// page position in the fonts Debian ships; later ones are fallbacks).
+TEST(PsfFont, TheFirstGlyphOfACharacterWins) {
+    std::vector<std::vector<uint16_t>> table(256);
+    table[7] = {'A'};
+    table[3] = {'B'};
+    table[9] = {'A', 'B'};
+    const psf::Font one = psf::parse(psf1(16, table));
+    EXPECT_EQ(one.glyph_of.at('A'), 7);
+    EXPECT_EQ(one.glyph_of.at('B'), 3);
+    const psf::Font two = psf::parse(psf2({'A', 0xFF, 'B', 0xFF, 'A', 0xFF, 0xFF}));
+    EXPECT_EQ(two.glyph_of.at('A'), 0);
+    EXPECT_EQ(table_glyph(psf::cp437_table({one}, 16), 'A', 16), glyph_lines(7, 16));
+}
+
 TEST(PsfFont, LoadsGzipAndPlainFiles) {
     std::vector<std::vector<uint16_t>> table(256);
     table[5] = {'A'};
@@ -185,4 +238,65 @@ TEST(RomFont, IsTheModelsRomAndModeFont) {
               Bytes(sim::ROM_FONT_8X16_GLYPHS, sim::ROM_FONT_8X16_GLYPHS + 4096));
     constexpr unsigned LETTER_A = 'A';
     EXPECT_EQ(Bytes(m.fonts[0][LETTER_A], m.fonts[0][LETTER_A] + 16), rom_glyph('A'));
+}
+
+namespace {
+
+// A PSF2 file of `count` glyphs of `width` x `height` (`bytes_per_glyph`
+// as its header says), every glyph byte 0x5A, then `table`.
+Bytes psf2_of(uint32_t count, uint32_t width, uint32_t height, uint32_t bytes_per_glyph, const Bytes& table,
+              uint32_t flags = 1) {
+    Bytes b = {0x72, 0xB5, 0x4A, 0x86};
+    for (uint32_t v : {0u, 32u, flags, count, bytes_per_glyph, height, width}) put32(b, v);
+    b.insert(b.end(), static_cast<size_t>(count) * bytes_per_glyph, 0x5A);
+    b.insert(b.end(), table.begin(), table.end());
+    return b;
+}
+
+}  // namespace
+
+// The bounds of the PSF readers: glyphs that fill the file exactly, fonts
+// one line high, wide fonts of two bytes a line, characters of four UTF-8
+// bytes, a table cut before its last end mark, a header of no glyphs.
+TEST(PsfFont, BoundsOfTheReaders) {
+    const std::vector<std::vector<uint16_t>> none(256);
+    const Bytes plain = psf1(16, none, 0x00);
+    const Bytes exact(plain.begin(), plain.begin() + 4 + 256 * 16);
+    EXPECT_EQ(psf::parse(exact).count, 256);
+    EXPECT_THROW(psf::parse(Bytes(exact.begin(), exact.end() - 1)), std::runtime_error);
+    const Bytes one_line = psf1(1, none, 0x00);
+    EXPECT_EQ(psf::parse(Bytes(one_line.begin(), one_line.begin() + 4 + 256)).height, 1);
+
+    const psf::Font wide = psf::parse(psf2_of(2, 12, 8, 16, {'A', 0xFF, 'B', 0xFF}));
+    EXPECT_EQ(wide.bytes_per_line, 2);
+    EXPECT_EQ(wide.glyph_of.at('B'), 1);
+    EXPECT_THROW(psf::cp437_table({wide}, 8), std::runtime_error);  // only 8 dots wide fonts make the table
+
+    // U+1F600 (4 bytes) on glyph 0, a sequence on glyph 1 maps nothing, 'A' on glyph 2.
+    const psf::Font four = psf::parse(psf2_of(3, 8, 8, 8, {0xF0, 0x9F, 0x98, 0x80, 0xFF, 0xFE, 'o', 0xCC, 0x88, 0xFF,
+                                                            'A', 0xFF}));
+    EXPECT_EQ(four.glyph_of.at(U'\U0001F600'), 0);
+    EXPECT_EQ(four.glyph_of.count('o'), 0u);
+    EXPECT_EQ(four.glyph_of.at('A'), 2);
+    EXPECT_EQ(four.glyph_of.size(), 2u);
+
+    try {
+        psf::parse(psf2_of(2, 8, 8, 8, {'A', 0xFF, 'B'}));
+        ADD_FAILURE() << "a table without its last end mark was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the Unicode table ends early");
+    }
+    EXPECT_THROW(psf::parse(psf2_of(0, 8, 8, 8, {}, 0)), std::runtime_error);
+}
+
+// A blank code (the no-break space, FFh) on a glyph of another character
+// does not make that glyph a stand-in: blanks share glyphs freely.
+TEST(PsfFont, BlankCodesMakeNoStandIn) {
+    std::vector<std::vector<uint16_t>> shared(256);
+    shared[1] = {0x00A0, 'A'};
+    std::vector<std::vector<uint16_t>> own(256);
+    own[2] = {'A'};
+    const psf::Cp437Table t = psf::cp437_table({psf::parse(psf1(16, shared)), psf::parse(psf1(16, own))}, 16);
+    EXPECT_EQ(table_glyph(t, 'A', 16), glyph_lines(1, 16));
+    EXPECT_EQ(table_glyph(t, 0xFF, 16), glyph_lines(1, 16));
 }
