@@ -98,9 +98,12 @@ def configure(source, build):
     if (build / "CMakeCache.txt").is_file():
         return
     # Host code without optimisation or debug information compiles fastest;
-    # the DOS programs keep their own options. A fault may well warn.
+    # the sanitizers make a read past a buffer fail its test, as the suite's
+    # sanitizer run does; the DOS programs keep their own options. A fault
+    # may well warn.
     subprocess.run(["cmake", "-S", str(source), "-B", str(build), "-DCMAKE_BUILD_TYPE=Debug",
-                    "-DCMAKE_CXX_FLAGS_DEBUG=-O0", "-DKROMAT_WERROR=OFF"], check=True, stdout=subprocess.DEVNULL)
+                    "-DCMAKE_CXX_FLAGS_DEBUG=-O0", "-DKROMAT_SANITIZE=ON", "-DKROMAT_WERROR=OFF"],
+                   check=True, stdout=subprocess.DEVNULL)
 
 
 def build_targets(build, targets):
