@@ -55,6 +55,7 @@ void require_vga() {
     int16_t driver = 0;
     int16_t mode = 0;
     detectgraph(&driver, &mode);
+    select_colour_adapter(driver == MCGA);
     if (driver == VGA || driver == MCGA) return;
     show_message(NEEDS_VGA_MESSAGE);
     end_program(1);

@@ -22,6 +22,9 @@ constexpr char BLINK_OFF_LETTER = '0';
 // the commands accept (255 at most), instead of wrapping around into one.
 constexpr int16_t NUMBER_SATURATION = 1000;
 
+// Set at start: the adapter is an MCGA.
+bool on_mcga = false;
+
 bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,14 +55,18 @@ bool is_colour_separator(char c) {
     return false;
 }
 
-// The DAC register that /S changes for a colour number: the default
-// palette register of text colours 0..15, the overscan entry for 16, and
-// the register of that number above.
+// The DAC register that /S changes for a colour number: on a VGA the
+// default palette register of text colours 0..15, the overscan entry for
+// 16, and the register of that number above; on an MCGA always the
+// register of that number.
 int16_t dac_register_of(int16_t colour_number) {
-    return colour_number < COLOUR_NUMBERS_WITH_DEFAULT ? palette_register_defaults[colour_number] : colour_number;
+    return colour_number < COLOUR_NUMBERS_WITH_DEFAULT && !on_mcga ? palette_register_defaults[colour_number]
+                                                                    : colour_number;
 }
 
 }  // namespace
+
+void select_colour_adapter(bool mcga) { on_mcga = mcga; }
 
 void set_colour(char* argument) {
     for (char* p = argument; *p != '\0'; ++p) {
@@ -108,18 +115,25 @@ void load_palette_file(char* file_name) {
     for (int16_t colour = 0; colour < PALETTE_FILE_BYTES / COMPONENTS; ++colour) {
         for (int16_t c = 0; c < COMPONENTS; ++c, ++at)
             if (at < filled) components[c] = bytes[at];
-        vga_set_dac_register(palette_register_defaults[colour], components[0], components[1], components[2]);
+        vga_set_dac_register(dac_register_of(colour), components[0], components[1], components[2]);
     }
 }
 
 void install_print_screen() { vga_alternate_print_screen(); }
 
+// An MCGA's BIOS gives text colour n in DAC register n the colour that a
+// VGA shows for it through its default palette register; the MCGA has no
+// palette registers to load.
 void restore_palette() {
     vga_default_palette_loading(true);
     uint8_t table[DAC_TABLE_BYTES];
     uint8_t* at = table;
-    for (uint8_t reg = 0; reg < DEFAULT_DAC_REGISTERS; ++reg)
+    const uint8_t* registers = on_mcga ? palette_register_defaults : nullptr;  // none: register i for entry i
+    const int16_t count = registers ? TEXT_COLOURS : DEFAULT_DAC_REGISTERS;
+    for (int16_t i = 0; i < count; ++i) {
+        const uint8_t reg = registers ? registers[i] : static_cast<uint8_t>(i);
         for (uint8_t bit = DAC_RED_BIT; bit != 0; bit = static_cast<uint8_t>(bit >> 1)) *at++ = dac_default(reg, bit);
-    vga_set_dac_block(table, DEFAULT_DAC_REGISTERS);
-    vga_set_all_palette_registers(palette_register_defaults);
+    }
+    vga_set_dac_block(table, count);
+    if (!registers) vga_set_all_palette_registers(palette_register_defaults);
 }

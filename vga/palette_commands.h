@@ -34,8 +34,17 @@ constexpr DacTable dac_default_table() {
 }
 inline constexpr DacTable dac_defaults = dac_default_table();
 
+// Text colours 0..15: on an MCGA, colour n shows DAC register n.
+constexpr int16_t TEXT_COLOURS = 16;
+
 // Characters that /S reads as ':'.
 inline constexpr char COLOUR_SEPARATORS[] = "/.,;-+ ";
+
+// Which adapter the colour commands address, given once at start: a VGA
+// (text colours through its attribute palette registers) or an MCGA, which
+// has none: there /S and /L set DAC register n for text colour n and /R
+// loads the MCGA's own text colours into DAC 0..15.
+void select_colour_adapter(bool mcga);
 
 // /S n:r:g:b: one text colour.
 void set_colour(char* argument);
@@ -47,5 +56,6 @@ void set_blinking(char* argument);
 void load_palette_file(char* file_name);
 // /P: the video BIOS's alternate print-screen routine.
 void install_print_screen();
-// /R: default palette loading on, default DAC 0..63 and palette registers.
+// /R: default palette loading on, default DAC 0..63 and palette registers
+// (on an MCGA: DAC 0..15, the colours its BIOS gives a text mode).
 void restore_palette();

@@ -78,19 +78,48 @@ void sum_to_grey(const Regs& r) {
 }  // namespace
 
 // Every mode the model sets gets the 16-colour modes' palette (mode 7's
-// monochrome one is not modelled).
+// monochrome one is not modelled). An MCGA's fixed wiring of text colour n
+// to DAC register n stands in its palette registers, which no request
+// changes there.
 void load_default_palette(uint8_t mode) {
     (void)mode;
     Machine& m = machine();
+    if (m.config.adapter == Adapter::MCGA) {
+        for (int i = 0; i < MCGA_TEXT_DAC_REGISTERS; ++i)
+            for (size_t c = 0; c < TRIPLE; ++c) m.dac[i][c] = MCGA_TEXT_DAC[i][c];
+        for (int i = 0; i < PALETTE_REGISTERS; ++i) m.palette[i] = static_cast<uint8_t>(i);
+        m.overscan = DEFAULT_OVERSCAN;
+        return;
+    }
     for (int i = 0; i < DEFAULT_DAC_REGISTERS; ++i)
         for (size_t c = 0; c < TRIPLE; ++c) m.dac[i][c] = DEFAULT_DAC[i][c];
     for (int i = 0; i < PALETTE_REGISTERS; ++i) m.palette[i] = DEFAULT_PALETTE_REGISTERS[i];
     m.overscan = DEFAULT_OVERSCAN;
 }
 
-void palette_request(Regs& r) {
+namespace {
+
+// The palette register requests that an MCGA's BIOS does not serve.
+bool mcga_lacks(const Regs& r) {
     switch (r.al) {
-    case palette::SET_REGISTER: set_palette_register(r.bl, r.bh); break;
+    case palette::SET_REGISTER: return r.bx != MCGA_ONLY_PALETTE_REGISTER_REQUEST;
+    case palette::SET_BORDER:
+    case palette::SET_ALL:
+    case palette::GET_REGISTER:
+    case palette::GET_BORDER:
+    case palette::GET_ALL: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void palette_request(Regs& r) {
+    if (machine().config.adapter == Adapter::MCGA && mcga_lacks(r)) return;
+    switch (r.al) {
+    case palette::SET_REGISTER:
+        if (machine().config.adapter != Adapter::MCGA) set_palette_register(r.bl, r.bh);
+        break;
     case palette::SET_BORDER: machine().overscan = r.bh; break;
     case palette::SET_ALL: set_all_palette_registers(r); break;
     case palette::TOGGLE_BLINK: set_blink(r.bl); break;

@@ -49,7 +49,9 @@ class Result:
         return "Result(status=%r, output=%r)" % (self.status, self.output[:80])
 
 
-def _batch(cmd, redirect, keys, stdin, before, after, probe):
+def _batch(cmd, redirect, keys, stdin, before, after, probe, finish=()):
+    """RUN.BAT: `before`, the keys, `cmd` and its status into RC.TXT,
+    `after`, PROBE.COM, then `finish`."""
     lines = ["@echo off"]
     lines += list(before)
     if keys:
@@ -69,6 +71,7 @@ def _batch(cmd, redirect, keys, stdin, before, after, probe):
     lines += list(after)
     if probe:
         lines.append("PROBE")
+    lines += list(finish)
     lines.append("exit")
     return "\r\n".join(lines) + "\r\n"
 

@@ -34,3 +34,21 @@ TEXT_COLOUR_GREYS = [0, 5, 25, 29, 13, 17, 25, 42, 21, 26, 46, 50, 34, 38, 58, 6
 NUMBER_ERROR = b"FEHLER: Farbnummer mu\xe1 im Bereich 0..255 liegen!"
 VALUE_ERROR = b"FEHLER: Farbwert mu\xe1 im Bereich 0..63 liegen!"
 FILE_ERROR = b"FEHLER: Datei nicht gefunden!"
+
+
+def cga_colour(colour):
+    """Text colour 0..15 as the CGA shows it, and as an MCGA's BIOS loads it
+    into DAC register `colour` at a text mode set: bits 0, 1, 2 give blue,
+    green and red two thirds (2Ah), bit 3 one third (15h) to all three;
+    colour 6 is brown, its green one third instead of two."""
+    i = colour
+    bright = 21 if i & 8 else 0
+    green = 21 if i == 6 else (42 if i & 2 else 0) + bright
+    return ((42 if i & 4 else 0) + bright, green, (42 if i & 1 else 0) + bright)
+
+
+MCGA_TEXT_COLOURS = [cga_colour(i) for i in range(16)]
+
+# What KROMAT writes on a PC it cannot serve (redirected standard output).
+NEEDS_VGA = b"\r\n\rDieses Programm ben\x94tigt eine VGA Karte!\r\n\r"
+NEEDS_386 = b"Dieses Programm ben\x94tigt einen 386er Prozessor!\r\n"

@@ -125,9 +125,10 @@ TEST(GraphicsMode, TheBuiltInDriverNeverFailsToStart) {
         config.output = sim::Output::FILE;
         sim::reset(config);
         sim::machine().keyboard = {0x1C0D, 0x1C0D};
-        EXPECT_EQ(sim::run({"/T", "/B", "7"}), 0);
+        // Text colour 1 is DAC register 1 on both adapters.
+        EXPECT_EQ(sim::run({"/T", "/S", "1:7:7:7"}), 0);
         EXPECT_EQ(sim::machine().output, "");
-        EXPECT_EQ(sim::machine().overscan, 7);
+        EXPECT_EQ(sim::machine().dac[1][1], 7);
     }
 }
 

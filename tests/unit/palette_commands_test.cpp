@@ -3,6 +3,7 @@
 // error changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -69,8 +70,9 @@ std::string differences(const ColourState& want, const ColourState& got) {
     return out;
 }
 
-void start_machine() {
+void start_machine(sim::Adapter adapter = sim::Adapter::VGA) {
     sim::Config config;
+    config.adapter = adapter;
     config.output = sim::Output::FILE;
     config.directory = TEST_DATA_DIR;
     sim::reset(config);
@@ -108,12 +110,12 @@ Change loading_disabled() {
     return [](ColourState& s) { s.video_flags = static_cast<uint8_t>(s.video_flags | 0x08); };
 }
 
-void run_cases(const std::vector<CommandCase>& cases) {
+void run_cases(const std::vector<CommandCase>& cases, sim::Adapter adapter = sim::Adapter::VGA) {
     for (const CommandCase& c : cases) {
         std::string line;
         for (const std::string& w : c.words) line += "[" + w + "]";
         SCOPED_TRACE(line);
-        start_machine();
+        start_machine(adapter);
         ColourState want = capture();
         c.change(want);
         EXPECT_EQ(sim::run(c.words), c.status);
@@ -461,6 +463,113 @@ TEST(LoadPalette, AReadErrorChangesNothing) {
     EXPECT_EQ(sim::machine().output, FILE_ERROR);
     EXPECT_EQ(differences(before, capture()), "");
     EXPECT_TRUE(sim::machine().files.empty());
+}
+
+// ------------------------------------------------------------ the MCGA
+
+// The model's MCGA text colours, DAC 0..15 as its BIOS loads them.
+std::vector<Rgb> mcga_text_colours() {
+    std::vector<Rgb> v;
+    for (int i = 0; i < 16; ++i) v.push_back({sim::MCGA_TEXT_DAC[i][0], sim::MCGA_TEXT_DAC[i][1], sim::MCGA_TEXT_DAC[i][2]});
+    return v;
+}
+
+Change dac_from_zero(const std::vector<Rgb>& colours) {
+    return [=](ColourState& s) {
+        for (size_t i = 0; i < colours.size(); ++i) s.dac[i] = colours[i];
+    };
+}
+
+// Text colour n shows DAC register n: /S and /L address it directly, /R
+// loads the MCGA's own text colours into DAC 0..15 and nothing else, and a
+// command whose request the MCGA's BIOS lacks (the border) changes nothing.
+TEST(Mcga, Lines) {
+    std::vector<Rgb> rainbow;
+    for (int i = 0; i < 16; ++i) {
+        Rgb c;
+        for (int j = 0; j < 3; ++j) c[j] = static_cast<uint8_t>(((3 * i + j) * 5 + 3) & 0x3F);
+        rainbow.push_back(c);
+    }
+    std::vector<Rgb> shades;  // the greys of the MCGA's text colours
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t g = static_cast<uint8_t>(expected::TEXT_COLOUR_GREYS[i]);
+        shades.push_back({g, g, g});
+    }
+    run_cases({
+        {{"/S", "6:63:0:0"}, 0, "", dac(6, 63, 0, 0)},
+        {{"/S", "8:1:2:3"}, 0, "", dac(8, 1, 2, 3)},
+        {{"/S", "15:1:2:3"}, 0, "", dac(15, 1, 2, 3)},
+        {{"/S", "16:10:10:10"}, 0, "", dac(16, 10, 10, 10)},
+        {{"/S", "200:4:5:6"}, 0, "", dac(200, 4, 5, 6)},
+        {{"/S", "6:64:0:0"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "256:0:0:0"}, 1, NUMBER_ERROR, nothing()},
+        {{"/L", "pal_rnbw.dat"}, 0, "", dac_from_zero(rainbow)},
+        {{"/L", "pal_def.dat"}, 0, "", nothing()},
+        {{"/L", "no_such.dat"}, 1, FILE_ERROR, nothing()},
+        {{"/L", "pal_rnbw.dat", "/R"}, 0, "", nothing()},
+        {{"/S", "6:63:0:0", "/S", "15:0:0:0", "/R"}, 0, "", nothing()},
+        // /R touches DAC 0..15 only: 20, which a VGA's /R would load, stays.
+        {{"/S", "20:1:2:3", "/S", "100:4:5:6", "/R"}, 0, "", [](ColourState& s) {
+             s.dac[20] = {1, 2, 3};
+             s.dac[100] = {4, 5, 6};
+         }},
+        {{"/D", "/R"}, 0, "ok\r\n\r", nothing()},
+        {{"/B", "9"}, 0, "", nothing()},
+        {{"/B", "64"}, 1, VALUE_ERROR, nothing()},
+        {{"/C", "0"}, 0, "", blink_off()},
+        {{"/D"}, 0, "ok\r\n\r", loading_disabled()},
+        {{"/G"}, 0, "", [&](ColourState& s) {
+             dac_from_zero(shades)(s);
+             for (int i = 16; i < 255; ++i) {
+                 const uint8_t g = static_cast<uint8_t>(
+                     std::min(63, (77 * s.dac[i][0] + 151 * s.dac[i][1] + 28 * s.dac[i][2] + 128) >> 8));
+                 s.dac[i] = {g, g, g};
+             }
+         }},
+    },
+              sim::Adapter::MCGA);
+}
+
+// /S, /L and /R each make their DAC requests with the register numbers of
+// the MCGA, and /R no palette register request.
+TEST(Mcga, Requests) {
+    start_machine(sim::Adapter::MCGA);
+    ASSERT_EQ(sim::run({"/S", "6:63:0:0", "/L", "pal_rnbw.dat", "/R"}), 0);
+    std::vector<sim::Request> colour;
+    for (const sim::Request& q : sim::machine().trace) {
+        if (q.vector == 0x10 && (q.in.ah == 0x10 || (q.in.ah == 0x12 && q.in.bl != 0x10))) colour.push_back(q);
+    }
+    ASSERT_EQ(colour.size(), 1u + 16u + 2u);
+    EXPECT_EQ(colour[0].in.ax, 0x1010);
+    EXPECT_EQ(colour[0].in.bx, 6);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(colour[1 + i].in.ax, 0x1010) << i;
+        EXPECT_EQ(colour[1 + i].in.bx, i) << i;
+    }
+    EXPECT_EQ(colour[17].in.ax, 0x1200);
+    EXPECT_EQ(colour[17].in.bl, 0x31);
+    EXPECT_EQ(colour[18].in.ax, 0x1012);
+    EXPECT_EQ(colour[18].in.bx, 0);
+    EXPECT_EQ(colour[18].in.cx, 16);
+    std::vector<uint8_t> table;
+    for (const Rgb& c : mcga_text_colours()) table.insert(table.end(), c.begin(), c.end());
+    EXPECT_EQ(colour[18].table_read, table);
+}
+
+// The same DAC after /R as after the MCGA BIOS's own mode set, also when
+// every text colour was changed before.
+TEST(Mcga, RestoreGivesWhatAModeSetLoads) {
+    start_machine(sim::Adapter::MCGA);
+    sim::Machine& m = sim::machine();
+    for (int i = 0; i < 16; ++i) m.dac[i][0] = m.dac[i][1] = m.dac[i][2] = 33;
+    ASSERT_EQ(sim::run({"/R"}), 0);
+    const std::vector<Rgb> want = mcga_text_colours();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ((Rgb{m.dac[i][0], m.dac[i][1], m.dac[i][2]}), want[i]) << i;
+}
+
+// A VGA with a monochrome display keeps the VGA's mapping.
+TEST(Mcga, OnlyTheMcgaMapsDirectly) {
+    run_cases({{{"/S", "6:63:0:0"}, 0, "", dac(20, 63, 0, 0)}}, sim::Adapter::VGA_MONO);
 }
 
 // ------------------------------------------------------------ errors

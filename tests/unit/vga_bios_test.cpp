@@ -223,4 +223,41 @@ TEST(VgaBiosModel, ReadersAnswerWhatWasSet) {
     EXPECT_EQ(Bytes(block.begin(), block.end()), (Bytes{0, 0, 0, 11, 22, 33}));
 }
 
+// The model's MCGA: its BIOS serves no palette register or border request
+// (of 1000h only BX=0712h, which the model keeps nothing of), text colour n
+// shows DAC register n, and a text mode set loads its own 32 DAC registers
+// unless loading is disabled.
+TEST(VgaBiosModel, McgaHasNoPaletteRegisters) {
+    for (bool disable : {false, true}) {
+        SCOPED_TRACE(disable ? "disabled" : "enabled");
+        sim::Config config;
+        config.adapter = sim::Adapter::MCGA;
+        sim::reset(config);
+        sim::Machine& m = sim::machine();
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(m.palette[i], i) << i;
+        for (int i = 0; i < 32; ++i)
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(m.dac[i][c], sim::MCGA_TEXT_DAC[i][c]) << i;
+        vga_set_all_palette_registers(PALETTE_TABLE.data());
+        vga_set_border(9);
+        vga_set_palette_register(6, 0x3F);
+        vga_set_palette_register(0x12, 0x07);  // BX=0712h
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(m.palette[i], i) << i;
+        EXPECT_EQ(m.overscan, 0);
+        Regs r = pc_regs();
+        r.ax = 0x1008;
+        r.bh = 0x55;
+        pc_interrupt(0x10, r);
+        EXPECT_EQ(r.bh, 0x55) << "1008h answered";
+        vga_set_dac_register(6, 63, 0, 0);
+        vga_set_dac_register(25, 1, 2, 3);
+        vga_default_palette_loading(!disable);
+        Regs mode = pc_regs();
+        mode.ax = 0x0003;
+        pc_interrupt(0x10, mode);
+        EXPECT_EQ(m.dac[6][0], disable ? 63 : 42);
+        EXPECT_EQ(m.dac[6][1], disable ? 0 : 21);
+        EXPECT_EQ(m.dac[25][0], disable ? 1 : 0x20);
+    }
+}
+
 }  // namespace
