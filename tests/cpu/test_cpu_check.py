@@ -7,7 +7,8 @@ emulates 386 and later, so this runs the real KROMAT.COM image in the
 Unicorn CPU emulator instead and makes PUSHF report the flag bits 12-15 the
 way each processor does: always set on an 8086, always clear on a 286 in
 real mode, settable on a 386. On the 386 the start-up must reach the C++
-start with the upper half of ESP cleared and the bss zeroed.
+start with the upper half of ESP cleared and the bss zeroed, also when the
+program is entered with the direction flag set.
 
 The compiled code relies on a clear direction flag, and a BIOS or DOS may
 return with it set: a whole command line runs here against a minimal BIOS
@@ -26,6 +27,7 @@ GARBAGE = 0xAA
 CPU_MESSAGE = b"Dieses Programm ben\x94tigt einen 386er Prozessor!\r\n"
 PUSHF = 0x9C
 HIGH_FLAGS = 0xF000
+DIRECTION_FLAG = 0x0400
 
 
 def symbols():
@@ -47,6 +49,8 @@ def start_up(cpu):
     # Garbage all through the segment (the bss must be zeroed by the start-up),
     # and DOS leaves the upper half of ESP undefined.
     uc = load_com(image, bytes([GARBAGE]) * 0x100, esp=0x5A5A0000 | 0xFFFE)
+    # Nor is the direction flag promised clear.
+    uc.reg_write(x86.UC_X86_REG_EFLAGS, 0x0002 | DIRECTION_FLAG)
     uc.mem_write(BASE + 0x100 + len(image), bytes([GARBAGE]) * (0x10000 - 0x100 - len(image)))
     outcome = {"text": b"", "status": None, "reached": False, "esp": None}
     patch_pushed = [False]
@@ -109,7 +113,6 @@ class ProcessorCheck(unittest.TestCase):
         self.assertEqual(outcome["bss"], bytes(len(outcome["bss"])))
 
 
-DIRECTION_FLAG = 0x0400
 CARRY_FLAG = 0x0001
 
 

@@ -37,17 +37,22 @@ Bytes psf2(uint32_t count, uint32_t width, uint32_t height, const Bytes& table =
     return b;
 }
 
+// The bytes in a buffer exactly as long, so a read past the end of the file
+// is one past the end of the buffer, which the sanitizer run sees.
+Bytes exact(const Bytes& b) { return Bytes(b.begin(), b.end()); }
+
 TEST(PsfReader, SizesAtTheEdges) {
     // One line a glyph is a font.
     EXPECT_EQ(psf::parse(psf1_plain(1)).height, 1);
     // One byte short of the glyphs is not.
     Bytes cut = psf1_plain(16);
     cut.pop_back();
-    EXPECT_THROW(psf::parse(cut), std::runtime_error);
+    EXPECT_THROW(psf::parse(exact(cut)), std::runtime_error);
     // No glyphs at all is not.
     EXPECT_THROW(psf::parse(psf2(0, 8, 8)), std::runtime_error);
     // A table whose last glyph lacks its end mark is cut short.
-    EXPECT_THROW(psf::parse(psf2(2, 8, 8, {'A', 0xFF, 'B'})), std::runtime_error);
+    EXPECT_THROW(psf::parse(exact(psf2(2, 8, 8, {'A', 0xFF, 'B'}))), std::runtime_error);
+    EXPECT_THROW(psf::parse(exact(psf2(2, 8, 8, {'A', 0xFF, 0xC3}))), std::runtime_error);  // inside a character
 }
 
 // 9 dots take two bytes a line.
