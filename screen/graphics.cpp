@@ -362,6 +362,8 @@ __attribute__((noinline)) void disc_row(int16_t width, int16_t inner) {
 // One pass over the pixel centres within radius + 1/2 of the disc's
 // centre, row by row; the boundary pixels are those with no disc pixel
 // beside them further out.
+// Rows are reckoned in 32 bits: where int has 16, a row 32767 above a centre
+// near -32768 would otherwise wrap round onto the screen.
 void disc_pass(int16_t radius, const Direction* directions, int16_t slices, const int16_t* colours, bool boundary) {
     disc.directions = directions;
     disc.slices = slices;
@@ -371,11 +373,11 @@ void disc_pass(int16_t radius, const Direction* directions, int16_t slices, cons
     int16_t width = radius;  // half width of row dy
     for (int16_t dy = 0; dy <= radius; ++dy) {
         int16_t outer = width;  // half width of row dy + 1; -1 beyond the disc
-        int32_t next = static_cast<int32_t>(dy + 1) * (dy + 1);
+        int32_t next = (static_cast<int32_t>(dy) + 1) * (static_cast<int32_t>(dy) + 1);
         while (outer >= 0 && static_cast<int32_t>(outer) * outer + next > limit) --outer;
         int16_t inner = outer < width ? static_cast<int16_t>(outer + 1) : width;
         for (int16_t up = dy;; up = static_cast<int16_t>(-dy)) {
-            int32_t y = disc.centre_y - up;
+            int32_t y = static_cast<int32_t>(disc.centre_y) - up;
             disc.up = up;
             disc.y = static_cast<int16_t>(y);
             if (y >= 0 && y <= MAX_Y) disc_row(width, inner);
@@ -420,7 +422,7 @@ void pieslice(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius) 
     bool full = sweep == 0 && end != start;
     int16_t slices = full || sweep > HALF_TURN ? 2 : 1;
     set_direction(0, start);
-    set_direction(1, slices == 2 ? start + HALF_TURN : end);
+    set_direction(1, slices == 2 ? static_cast<int32_t>(start) + HALF_TURN : end);
     set_direction(2, end);
     centre_disc(x, y);
     if (sweep != 0 || full) {

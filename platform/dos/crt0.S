@@ -158,12 +158,15 @@ pc_request:
 
 # break_entry: the INT 23h handler that pc_break_entry() hands out. DOS calls
 # it on the program's stack with the registers of the interrupted call. It
-# runs break_handler() with the segments and ESP the compiled code needs,
-# puts every register back and goes on to the handler at break_chain
-# (segment, then offset) with the stack as DOS left it.
+# runs break_handler() with the segments, ESP and clear direction flag the
+# compiled code needs, puts every register and the flags back and goes on to
+# the handler at break_chain (segment, then offset) with the stack as DOS
+# left it: a handler there that returns with RETF tells DOS by its carry
+# whether to end the program, so ours must not leave its own.
     .section .text.break_entry,"ax"
     .globl break_entry
 break_entry:
+    pushf
     pushal
     push    %ds
     push    %es
@@ -179,6 +182,7 @@ break_entry:
     pop     %es
     pop     %ds
     popal
+    popf
     pushw   %cs:break_chain     # segment
     pushw   %cs:break_chain+2   # offset
     lretw

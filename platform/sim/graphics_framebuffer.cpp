@@ -1,4 +1,5 @@
 // The graphics backend of the model: rectangles into the framebuffer.
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/sim/sim.h"
@@ -13,7 +14,7 @@ void pc_graphics_fill(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t co
     sim::Machine& m = sim::machine();
     ++m.framebuffer_writes;
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) m.framebuffer[static_cast<size_t>(y * sim::SCREEN_WIDTH + x)] = colour;
+        std::memset(m.framebuffer.data() + y * sim::SCREEN_WIDTH + x0, colour, static_cast<size_t>(x1 - x0 + 1));
 }
 
 // The model draws at once: nothing is held back.

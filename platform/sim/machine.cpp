@@ -1,6 +1,8 @@
 // The model's core: its state, the seam's interrupt call with the request
 // trace, far memory, and the program's own objects seen as far addresses.
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -24,7 +26,67 @@ struct Slots {
 };
 
 std::unique_ptr<Machine> the_machine;
+// The pages of memory handed out since the last reset (for reading or
+// writing: the pointer serves both), and the start the memory was last
+// copied from: a reset to the same start copies back only those pages.
+constexpr uint32_t PAGE_SHIFT = 12;
+std::vector<bool> touched_pages;
+const void* copied_from = nullptr;
 Slots slots;
+// Each adapter's machine as a start from nothing leaves it (nothing else of
+// the configuration shapes it): a reset copies it, which costs a small part
+// of the mode set and the ROM tables it stands for. Its memory and
+// framebuffer are kept apart, so a reset copies them into the buffers the
+// machine has (no new memory to fault in) with memcpy (the sanitizers'
+// memmove, which a vector's copy uses, goes byte by byte).
+struct Start {
+    Machine machine;  // memory and framebuffer empty
+    std::vector<uint8_t> memory, framebuffer;
+};
+std::map<Adapter, std::unique_ptr<Start>> started;
+
+void copy_bytes(std::vector<uint8_t>& to, const std::vector<uint8_t>& from) {
+    to.resize(from.size());
+    std::memcpy(to.data(), from.data(), from.size());
+}
+
+// The start's memory into `to`: only the touched pages when `to` was
+// copied from the same start before.
+void copy_memory(std::vector<uint8_t>& to, const Start& start) {
+    const size_t pages = (start.memory.size() >> PAGE_SHIFT) + 1;
+    if (copied_from != &start || to.size() != start.memory.size()) {
+        copy_bytes(to, start.memory);
+    } else {
+        for (size_t page = 0; page < pages && page < touched_pages.size(); ++page) {
+            if (!touched_pages[page]) continue;
+            const size_t at = page << PAGE_SHIFT;
+            std::memcpy(to.data() + at, start.memory.data() + at,
+                        std::min<size_t>(size_t{1} << PAGE_SHIFT, to.size() - at));
+        }
+    }
+    touched_pages.assign(pages, false);
+    copied_from = &start;
+}
+
+// The set-up of the_machine, fresh, for `adapter`.
+void set_up(Adapter adapter) {
+    Machine& m = *the_machine;
+    m.config.adapter = adapter;
+    // Equipment word: 80x25 colour, or monochrome on an MDA.
+    const bool mono = adapter == Adapter::MDA || adapter == Adapter::VGA_MONO;
+    set_bda16(BDA_EQUIPMENT, mono ? EQUIPMENT_VIDEO_MONO : EQUIPMENT_VIDEO_COLOUR_80);
+    set_bda8(BDA_VIDEO_FLAGS, VIDEO_FLAGS_400_LINES);
+    set_video_mode(mono ? MODE_TEXT_MONO : MODE_TEXT_80);
+    set_vector(VECTOR_CTRL_BREAK, DOS_BREAK_HANDLER_SEGMENT, DOS_BREAK_HANDLER_OFFSET);
+    m.trace.clear();
+}
+
+// The configuration's own parts, over a machine as set up.
+void configure(const Config& config) {
+    slots = Slots{};
+    the_machine->config = config;
+    the_machine->input = config.input_bytes;
+}
 
 uint8_t* resolve(uint16_t segment, uint16_t offset, size_t length) {
     if (segment == PROGRAM_SEGMENT) {
@@ -32,9 +94,7 @@ uint8_t* resolve(uint16_t segment, uint16_t offset, size_t length) {
         if (base == nullptr) throw std::runtime_error("far address of no program object");
         return const_cast<uint8_t*>(static_cast<const uint8_t*>(base)) + offset % SLOT_SIZE;
     }
-    uint32_t linear = static_cast<uint32_t>(segment) * 16u + offset;
-    if (linear + length > machine().memory.size()) throw std::runtime_error("far address beyond memory");
-    return machine().memory.data() + linear;
+    return memory_at(static_cast<uint32_t>(segment) * 16u + offset, length);
 }
 
 }  // namespace
@@ -45,18 +105,50 @@ Machine& machine() {
 }
 
 void reset(const Config& config) {
-    the_machine = std::make_unique<Machine>();
-    slots = Slots{};
+    std::unique_ptr<Start>& start = started[config.adapter];
+    if (!start) {
+        rebuild(config);
+        start = std::make_unique<Start>();
+        start->memory = std::move(the_machine->memory);
+        start->framebuffer = std::move(the_machine->framebuffer);
+        start->machine = *the_machine;
+        start->machine.config = Config{};
+        start->machine.config.adapter = config.adapter;
+        start->machine.input.clear();
+    }
+    if (!the_machine) the_machine = std::make_unique<Machine>();
     Machine& m = *the_machine;
-    m.config = config;
-    m.input = config.input_bytes;
-    // Equipment word: 80x25 colour, or monochrome on an MDA.
-    const bool mono = config.adapter == Adapter::MDA || config.adapter == Adapter::VGA_MONO;
-    set_bda16(BDA_EQUIPMENT, mono ? EQUIPMENT_VIDEO_MONO : EQUIPMENT_VIDEO_COLOUR_80);
-    set_bda8(BDA_VIDEO_FLAGS, VIDEO_FLAGS_400_LINES);
-    set_video_mode(mono ? MODE_TEXT_MONO : MODE_TEXT_80);
-    set_vector(VECTOR_CTRL_BREAK, DOS_BREAK_HANDLER_SEGMENT, DOS_BREAK_HANDLER_OFFSET);
-    m.trace.clear();
+    std::vector<uint8_t> memory = std::move(m.memory);
+    std::vector<uint8_t> framebuffer = std::move(m.framebuffer);
+    m = start->machine;
+    copy_memory(memory, *start);
+    copy_bytes(framebuffer, start->framebuffer);
+    m.memory = std::move(memory);
+    m.framebuffer = std::move(framebuffer);
+    configure(config);
+}
+
+void rebuild(const Config& config) {
+    the_machine = std::make_unique<Machine>();
+    copied_from = nullptr;
+    slots = Slots{};
+    set_up(config.adapter);
+    configure(config);
+}
+
+bool Request::operator==(const Request& other) const {
+    return vector == other.vector && std::memcmp(&in, &other.in, sizeof in) == 0 &&
+           std::memcmp(&out, &other.out, sizeof out) == 0 && table_read == other.table_read &&
+           table_written == other.table_written;
+}
+
+uint8_t* memory_at(uint32_t linear, size_t length) {
+    Machine& m = machine();
+    if (linear + length > m.memory.size()) throw std::runtime_error("far address beyond memory");
+    const uint32_t last = static_cast<uint32_t>(linear + (length > 0 ? length - 1 : 0)) >> PAGE_SHIFT;
+    if (touched_pages.size() <= last) touched_pages.resize(last + 1, false);
+    for (uint32_t page = linear >> PAGE_SHIFT; page <= last; ++page) touched_pages[page] = true;
+    return m.memory.data() + linear;
 }
 
 uint16_t vector_offset(uint8_t vector) { return pc_peek16(0, static_cast<uint16_t>(vector * 4)); }

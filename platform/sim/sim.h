@@ -41,6 +41,8 @@ struct Config {
     // that are asked for), as DOS may before the end of a file.
     uint16_t file_read_chunk = 0;
     bool break_checking = false;   // BREAK=ON: every DOS call checks for Ctrl-C
+
+    bool operator==(const Config&) const = default;
 };
 
 // One request as the program made it.
@@ -52,6 +54,7 @@ struct Request {
     std::vector<uint8_t> table_written;  // bytes it wrote into the program's buffers
 
     uint8_t ah() const { return in.ah; }
+    bool operator==(const Request& other) const;
 };
 
 constexpr int SCREEN_WIDTH = 640;
@@ -64,6 +67,8 @@ struct OpenFile {
     std::string bytes;
     size_t position = 0;
     uint16_t device = 0;  // device information word of a character device; 0: a file
+
+    bool operator==(const OpenFile&) const = default;
 };
 
 struct Machine {
@@ -71,6 +76,9 @@ struct Machine {
 
     // Real-mode memory below 1 MB plus the HMA slack: BIOS data area at
     // 400h, the text screen at B8000h, font tables in the "ROM" at C0000h.
+    // The model changes it only through memory_at() (the far memory calls
+    // and read_table/write_table use it), which notes the pages a reset
+    // must copy back; tests read it directly.
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x110000, 0);
 
     // VGA colour state.
@@ -126,13 +134,21 @@ struct Machine {
     // The request being answered, as an index into the trace: requests nest
     // while the program's Ctrl-C handler runs inside a DOS call.
     long current = -1;
+
+    // Every part of the state, so a test can tell a reset machine from a fresh one.
+    bool operator==(const Machine&) const = default;
 };
 
 // The machine that pc_interrupt and the far memory calls act on.
 Machine& machine();
 
 // A fresh machine in text mode 3 with the BIOS defaults, set up by `config`.
+// The machine's memory is reused and its start state copied, which is fast
+// enough for a fuzz target to reset it for every input.
 void reset(const Config& config = Config{});
+// The same machine built from nothing, with new memory and the BIOS's set-up
+// run again: what reset() must equal.
+void rebuild(const Config& config = Config{});
 
 // Thrown by DOS function 4Ch: the program has ended.
 struct ProgramEnd {
@@ -205,6 +221,10 @@ constexpr uint16_t ROM_FONT_8X16 = 0x2600;  // 256 glyphs of 16 lines
 constexpr uint16_t ROM_FONT_9X14 = 0x3600;  // 9-dot alternates: end mark only
 constexpr uint16_t ROM_FONT_9X16 = 0x3602;
 constexpr uint16_t ROM_STATIC_FUNCTIONALITY = 0x3610;
+
+// Host pointer to `length` bytes of memory at a linear address, noted for
+// the next reset.
+uint8_t* memory_at(uint32_t linear, size_t length);
 
 // Host pointer for the program's far address segment:offset, `length`
 // bytes; records the bytes as read or prepares them to be written.

@@ -3,6 +3,7 @@
 // memory at C000h, where the font information request points.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/sim/rom_font.h"
 #include "platform/sim/sim.h"
@@ -29,11 +30,20 @@ uint8_t rom_glyph_line(int code, int line, int height) {
     return static_cast<uint8_t>(code ^ (line * 0x1D) ^ (height << 4));
 }
 
-void write_rom_table(uint16_t offset, int height) {
+std::vector<uint8_t> make_rom_table(int height) {
+    std::vector<uint8_t> table;
     for (int code = 0; code < GLYPHS; ++code)
-        for (int line = 0; line < height; ++line)
-            pc_poke8(ROM_SEGMENT, static_cast<uint16_t>(offset + code * height + line),
-                     rom_glyph_line(code, line, height));
+        for (int line = 0; line < height; ++line) table.push_back(rom_glyph_line(code, line, height));
+    return table;
+}
+
+// Every mode set writes the tables: they are worked out once.
+void write_rom_table(uint16_t offset, int height) {
+    static const std::vector<uint8_t> tables[] = {make_rom_table(HEIGHT_8X8), make_rom_table(HEIGHT_8X14),
+                                                  make_rom_table(HEIGHT_8X16)};
+    const std::vector<uint8_t>& table = tables[height == HEIGHT_8X8 ? 0 : height == HEIGHT_8X14 ? 1 : 2];
+    std::memcpy(memory_at(static_cast<uint32_t>(ROM_SEGMENT) * 16u + offset, table.size()), table.data(),
+                table.size());
 }
 
 // The ROM does not change, but a reset machine's memory starts empty, so

@@ -21,7 +21,7 @@ uint8_t cell_attribute(int page, int column, int row) {
 
 void clear_graphics() {
     Machine& m = machine();
-    std::fill(m.framebuffer.begin(), m.framebuffer.end(), 0);
+    std::memset(m.framebuffer.data(), 0, m.framebuffer.size());
 }
 
 // INT 10h AX=1A00h: VGA and MCGA know it, older adapters leave AL alone.
@@ -149,9 +149,11 @@ void set_video_mode(uint8_t mode) {
         set_bda16(BDA_CRTC_PORT, mode == MODE_TEXT_MONO ? 0x3B4 : 0x3D4);
         set_bda8(BDA_MODE_SELECT, 0x29);
         if (clear) {
-            for (int row = 0; row < TEXT_ROWS; ++row)
-                for (int column = 0; column < text_columns(); ++column)
-                    put_page_cell(0, column, row, ' ', BLANK_ATTRIBUTE);
+            // Page 0 starts the screen's memory: its cells one after another.
+            const uint16_t segment = text_segment();
+            const uint16_t blank = static_cast<uint16_t>(BLANK_ATTRIBUTE << 8 | ' ');
+            const int cells = TEXT_ROWS * text_columns();
+            for (int cell = 0; cell < cells; ++cell) pc_poke16(segment, static_cast<uint16_t>(cell * 2), blank);
         }
     }
     m.blink = true;

@@ -19,6 +19,7 @@ from kromat.cpu import BASE, load_com, psp, unicorn, x86
 
 
 GARBAGE = 0xAA
+DIRECTION_FLAG = 0x0400
 
 
 def symbols():
@@ -37,8 +38,10 @@ def start_up():
     """Runs KROMAT.COM from 100h until it ends or reaches dos_start."""
     names = symbols()
     image = (build_dir() / "KROMAT.COM").read_bytes()
-    # Garbage all through the segment (the bss must be zeroed by the start-up).
+    # Garbage all through the segment (the bss must be zeroed by the start-up),
+    # and the direction flag is not promised clear on entry.
     uc = load_com(image, bytes([GARBAGE]) * 0x100)
+    uc.reg_write(x86.UC_X86_REG_EFLAGS, 0x0002 | DIRECTION_FLAG)
     uc.mem_write(BASE + 0x100 + len(image), bytes([GARBAGE]) * (0x10000 - 0x100 - len(image)))
     outcome = {"reached": False, "interrupts": []}
 
@@ -68,7 +71,6 @@ class StartUp(unittest.TestCase):
         self.assertEqual(outcome["bss"], bytes(len(outcome["bss"])))
 
 
-DIRECTION_FLAG = 0x0400
 CARRY_FLAG = 0x0001
 
 

@@ -92,5 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const sim::Stalled& stalled) {
         fuzz::broken(stalled.what);
     }
+    // The next input resets the model; what this run allocated in it goes
+    // now, or libFuzzer, counting more allocations than frees, would run the
+    // input a second time to look for a leak. (The trace keeps its room.)
+    sim::Machine& m = sim::machine();
+    m.trace.clear();
+    m.keyboard = {};
+    m.files = {};
+    m.output = {};
     return 0;
 }

@@ -135,6 +135,24 @@ TEST(CtrlBreak, TheGuardLightsTheScreenWhenDosEndsTheProgram) {
     EXPECT_EQ(sim::machine().break_vector_segment_at_end, sim::DOS_BREAK_HANDLER_SEGMENT);
 }
 
+// Standard output to a file is buffered: what /D wrote before the picture
+// is still in the buffer when the Ctrl-C comes, and must reach the file
+// before DOS ends the program, as it does when /D runs alone.
+TEST(CtrlBreak, BufferedOutputIsWrittenBeforeDosEndsTheProgram) {
+    sim::Config config;
+    config.output = sim::Output::FILE;
+    sim::reset(config);
+    ASSERT_EQ(sim::run({"/D"}), 0);
+    const std::string alone = sim::machine().output;
+    ASSERT_FALSE(alone.empty());
+
+    sim::reset(config);
+    sim::machine().keyboard = {CTRL_C};
+    const End end = run({"/D", "/T"});
+    EXPECT_TRUE(end.by_break);
+    EXPECT_EQ(sim::machine().output, alone);
+}
+
 // Outside /T and /X the program leaves INT 23h alone; /T and /X put it
 // back after their normal end.
 TEST(CtrlBreak, TheVectorIsTakenOnlyForTheScreenTools) {
@@ -217,6 +235,27 @@ TEST(TallTextScreen, TheTestPictureGivesItBack) {
         EXPECT_TRUE(end.by_break);
         expect_screen_as_found(s);
     }
+}
+
+// A tall screen of a user font whose height no ROM font has (10 lines: 40
+// rows) cannot be given back: the picture leaves the mode set's own 25
+// rows, and loads no ROM font of another height (8x8 would make 50 rows).
+TEST(TallTextScreen, AUserFontOfAnotherHeightGetsOnlyTheModeSet) {
+    start();
+    static uint8_t glyphs[256 * 10] = {};
+    Regs r = pc_regs();
+    r.ax = 0x1110;  // user font with recalculation
+    r.bx = pc_word(10, 0);
+    r.cx = 256;
+    pc_table_address(r, r.bp, glyphs);
+    pc_interrupt(INT_VIDEO, r);
+    ASSERT_EQ(sim::text_rows(), 40);
+    sim::machine().trace.clear();
+    sim::machine().keyboard = {ENTER, ENTER};
+    EXPECT_EQ(run({"/T"}).status, 0);
+    EXPECT_TRUE(sim::requests(INT_VIDEO, 0x11).empty());
+    EXPECT_EQ(sim::text_rows(), 25);
+    EXPECT_EQ(sim::bda8(sim::BDA_VIDEO_MODE), 0x03);
 }
 
 // A 25-line screen gets only the mode set: no font request after it.

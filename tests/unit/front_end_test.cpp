@@ -164,6 +164,15 @@ TEST(Console, ScrollsAtTheBottomAndKeepsTheCursorOnTheLastLine) {
     EXPECT_EQ(sim::screen_line(0), "");
     EXPECT_EQ(sim::screen_char(0, 0), ' ') << "row 1 moved up twice, row 0 gone";
     EXPECT_EQ(sim::cursor_row(), 24);
+    // Each scroll asks for the screen exactly, one line: rows 0..24, columns
+    // 0..79 (a BIOS need not clamp a window past the last column).
+    const std::vector<sim::Request> scrolls = sim::requests(INT_VIDEO, 0x06);
+    ASSERT_EQ(scrolls.size(), 2u);
+    for (const sim::Request& q : scrolls) {
+        EXPECT_EQ(q.in.al, 1);
+        EXPECT_EQ(q.in.cx, 0x0000);
+        EXPECT_EQ(q.in.dx, 0x184F);
+    }
 }
 
 // The refusal must stay readable where the BIOS keeps no rows field (CGA,

@@ -533,3 +533,57 @@ TEST(GraphicsClipping, AHugeCircleReachingInIsStillRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disc whose centre lies near the end of the 16-bit range and whose radius
+// is near 32767: its rows run from about -65535 to 65534. Every lit pixel
+// must belong to the shape (for an outline: within a pixel of the circle;
+// for a sector: within the disc), so no row may come round onto the screen
+// at 16 bits, and a shape that ends off the screen draws nothing.
+TEST(GraphicsClipping, RowsFarFromTheScreenDoNotWrapOntoIt) {
+    const int16_t colours[15] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+    enum Shape { CIRCLE, PIESLICE_LOWER_HALF, PIESLICE_FULL, WHEEL };
+    struct Case {
+        const char* name;
+        Shape shape;
+        int16_t x, y, radius;
+        bool some_lit;
+    };
+    const Case cases[] = {
+        {"circle just above the screen", CIRCLE, 320, -32768, 32767, false},
+        {"circle reaching down into the screen", CIRCLE, 320, -32300, 32767, true},
+        {"circle from the bottom right", CIRCLE, 32767, 32767, 32767, false},
+        {"circle from below reaching the top row", CIRCLE, 320, 32767, 32767, true},
+        {"circle left of the screen", CIRCLE, -32768, 240, 32767, false},
+        {"lower half from just above the screen", PIESLICE_LOWER_HALF, 320, -32768, 32767, false},
+        {"lower half reaching down into the screen", PIESLICE_LOWER_HALF, 320, -32300, 32767, true},
+        {"full sector reaching down into the screen", PIESLICE_FULL, 100, -32300, 32767, true},
+        {"full sector just above the screen", PIESLICE_FULL, 320, -32768, 32767, false},
+        {"wheel just above the screen", WHEEL, 320, -32768, 32767, false},
+        {"wheel reaching down into the screen", WHEEL, 320, -32400, 32767, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_graphics();
+        setcolor(9);
+        setfillstyle(SOLID_FILL, 5);
+        switch (c.shape) {
+        case CIRCLE: circle(c.x, c.y, c.radius); break;
+        case PIESLICE_LOWER_HALF: pieslice(c.x, c.y, 180, 360, c.radius); break;
+        case PIESLICE_FULL: pieslice(c.x, c.y, 0, 360, c.radius); break;
+        case WHEEL: pie_wheel(c.x, c.y, c.radius, colours, 15); break;
+        }
+        const PixelSet lit = lit_pixels();
+        EXPECT_EQ(!lit.empty(), c.some_lit);
+        int strays = 0;
+        for (const Pixel& p : lit) {
+            const double d = distance(p.first, p.second, c.x, c.y);
+            const bool on_shape = c.shape == CIRCLE ? std::abs(d - c.radius) <= 1.0 : d <= c.radius + 1.0;
+            if (!on_shape && ++strays <= 3) ADD_FAILURE() << "stray pixel " << p.first << "," << p.second;
+        }
+        EXPECT_EQ(strays, 0);
+    }
+}
+
+}  // namespace

@@ -188,6 +188,8 @@ TEST(SetColour, RefusedLinesChangeNothing) {
         {{"/S", "3"}, 1, VALUE_ERROR, nothing()},
         {{"/S", "3:1:2"}, 1, VALUE_ERROR, nothing()},
         {{"/S", "3:1:x:4"}, 1, VALUE_ERROR, nothing()},
+        {{"/S", "3x1:2:4"}, 1, VALUE_ERROR, nothing()},  // no separator after the number: the rest is unread
+        {{"/S", "3:1x2:4"}, 1, VALUE_ERROR, nothing()},
         {{"/S", "3::1:2:4"}, 1, VALUE_ERROR, nothing()},
         {{"/S", "3:1:2:-4"}, 1, VALUE_ERROR, nothing()},
         // Earlier options stay done, later ones are not carried out.

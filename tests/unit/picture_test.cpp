@@ -7,6 +7,7 @@
 #include "platform/sim/sim.h"
 #include "host/common/sim_state.h"
 #include "state/state_dump.h"
+#include "host/common/cp437.h"
 #include "host/common/state_render.h"
 
 namespace {
@@ -177,3 +178,45 @@ TEST(StateText, Cp437RowsBecomeUtf8WithBlankTailsCut) {
     EXPECT_EQ(lines[0], "\u258Co\u00F6");
     EXPECT_EQ(lines[1], "\u00DF");
 }
+
+namespace {
+
+// The ninth dot: line-drawing characters C0h..DFh carry the eighth into it,
+// E0h and on do not. Without a font every cell but the blank codes (00h,
+// 20h, FFh) shows a hollow box. Mode 7 is a text mode too.
+TEST(StateRender, NinthDotRangeBlankBoxesAndMonochromeText) {
+    std::vector<uint8_t> dump = text_dump(2, 1);
+    dump[STATE_FLAGS_OFFSET] = STATE_FLAG_FONT;
+    for (int row = 0; row < 16; ++row) {
+        dump[STATE_FONT_OFFSET + 0xDF * 16 + row] = 0x01;
+        dump[STATE_FONT_OFFSET + 0xE0 * 16 + row] = 0x01;
+    }
+    set_colour(dump, 1, 0x3A, 63, 0, 21);
+    set_colour(dump, 2, 0x05, 0, 42, 0);
+    set_cell(dump, 0, 0, 0xDF, 0x21);
+    set_cell(dump, 1, 0, 0xE0, 0x21);
+    state::Image image = state::render(dump);
+    EXPECT_EQ(rgb_at(image, 8, 4), (Rgb{255, 0, 85})) << "DFh carries its eighth dot";
+    EXPECT_EQ(rgb_at(image, 9 + 8, 4), (Rgb{0, 170, 0})) << "E0h does not";
+
+    dump[STATE_FLAGS_OFFSET] = 0;  // no font: boxes
+    set_cell(dump, 0, 0, 'A', 0x21);
+    set_cell(dump, 1, 0, 0xFF, 0x21);
+    image = state::render(dump);
+    EXPECT_EQ(rgb_at(image, 1, 2), (Rgb{255, 0, 85})) << "the box's top line";
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(rgb_at(image, 9 + 1, y), (Rgb{0, 170, 0})) << "FFh is blank, line " << y;
+
+    dump[STATE_MODE_OFFSET] = 7;
+    EXPECT_NO_THROW(image = state::render(dump));
+    EXPECT_EQ(image.width, 2 * 9);
+}
+
+// UTF-8 to code page 437: a two-byte character at the very end, and a
+// character the code page lacks becomes '?'.
+TEST(StateText, Utf8ToCodePage437) {
+    EXPECT_EQ(cp437::from_utf8("Z\xC3\xA4"), "Z\x84");           // ä last
+    EXPECT_EQ(cp437::from_utf8("\xE2\x95\x90x"), "\xCDx");        // ═
+    EXPECT_EQ(cp437::from_utf8("a\xE2\x82\xAC" "b"), "a?b");      // € is not in it
+}
+
+}  // namespace

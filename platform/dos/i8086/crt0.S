@@ -130,11 +130,14 @@ pc_request:
 # it on the program's stack with the registers of the interrupted call. It
 # runs break_handler() with our segments, keeping every register and the
 # memory words of the translated code (the interrupted code may be in the
-# middle of using them), and goes on to the handler at break_chain
-# (segment, then offset) with the stack as DOS left it.
+# middle of using them) and the flags, and goes on to the handler at
+# break_chain (segment, then offset) with the stack as DOS left it: a
+# handler there that returns with RETF tells DOS by its carry whether to
+# end the program, so ours must not leave its own.
     .section .text.break_entry,"ax"
     .globl break_entry
 break_entry:
+    pushf
     push    %ax
     push    %bx
     push    %cx
@@ -171,6 +174,7 @@ break_entry:
     pop     %cx
     pop     %bx
     pop     %ax
+    popf
     pushw   %cs:break_chain     # segment
     pushw   %cs:break_chain+2   # offset
     lret
