@@ -362,8 +362,9 @@ __attribute__((noinline)) void disc_row(int16_t width, int16_t inner) {
 // One pass over the pixel centres within radius + 1/2 of the disc's
 // centre, row by row; the boundary pixels are those with no disc pixel
 // beside them further out.
-// Rows are reckoned in 32 bits: where int has 16, a row 32767 above a centre
-// near -32768 would otherwise wrap round onto the screen.
+// Rows are chosen by the distance from the centre, never by the row number
+// itself: where int has 16 bits, a row 32767 above a centre near -32768
+// would wrap round onto the screen.
 void disc_pass(int16_t radius, const Direction* directions, int16_t slices, const int16_t* colours, bool boundary) {
     disc.directions = directions;
     disc.slices = slices;
@@ -371,16 +372,19 @@ void disc_pass(int16_t radius, const Direction* directions, int16_t slices, cons
     disc.boundary = boundary;
     int32_t limit = static_cast<int32_t>(radius) * radius + radius;
     int16_t width = radius;  // half width of row dy
+    // Row centre_y - up is on the screen for up in lowest_up..centre_y.
+    const int16_t lowest_up = disc.centre_y < INT16_MIN + MAX_Y ? INT16_MIN : static_cast<int16_t>(disc.centre_y - MAX_Y);
     for (int16_t dy = 0; dy <= radius; ++dy) {
         int16_t outer = width;  // half width of row dy + 1; -1 beyond the disc
         int32_t next = (static_cast<int32_t>(dy) + 1) * (static_cast<int32_t>(dy) + 1);
         while (outer >= 0 && static_cast<int32_t>(outer) * outer + next > limit) --outer;
         int16_t inner = outer < width ? static_cast<int16_t>(outer + 1) : width;
         for (int16_t up = dy;; up = static_cast<int16_t>(-dy)) {
-            int32_t y = static_cast<int32_t>(disc.centre_y) - up;
             disc.up = up;
-            disc.y = static_cast<int16_t>(y);
-            if (y >= 0 && y <= MAX_Y) disc_row(width, inner);
+            if (up >= lowest_up && up <= disc.centre_y) {
+                disc.y = static_cast<int16_t>(disc.centre_y - up);
+                disc_row(width, inner);
+            }
             if (up <= 0) break;
         }
         width = outer;
