@@ -44,6 +44,12 @@ def symbols():
     return {p[3]: (int(p[0], 16), int(p[1], 16)) for p in (line.split() for line in out.splitlines()) if len(p) == 4}
 
 
+def labels():
+    out = subprocess.run(["nm", str(build_dir() / "kromat_dos.elf")], capture_output=True, text=True,
+                         check=True).stdout
+    return {p[2]: int(p[0], 16) for p in (line.split() for line in out.splitlines()) if len(p) == 3}
+
+
 def outside_the_program(uc):
     """Every byte below 1 MB outside the program's segment and the video memory."""
     memory = bytes(uc.mem_read(0, 0x100000))
@@ -80,6 +86,11 @@ class Machine:
         uc.mem_write(0x23 * 4, DOS_BREAK_HANDLER.to_bytes(2, "little") + DOS_SEGMENT.to_bytes(2, "little"))
         self.before = outside_the_program(uc)
         self.entry_start, self.entry_size = symbols()["break_entry"]
+        # The memory words that stand for the registers the 8086 lacks: the
+        # interrupted code may be in the middle of using them.
+        names = labels()
+        self.slots = range(BASE + names["msp_slots"], BASE + names["msp_slots_end"])
+        self.entry_slots = self.slots_at_handler = None
         uc.hook_add(unicorn.UC_HOOK_INTR, self.on_interrupt)
         uc.hook_add(unicorn.UC_HOOK_INSN, lambda uc, port, size, value, _: None, None, 1, 0, x86.UC_X86_INS_OUT)
         uc.hook_add(unicorn.UC_HOOK_INSN, lambda uc, port, size, _: 0, None, 1, 0, x86.UC_X86_INS_IN)
@@ -117,6 +128,9 @@ class Machine:
         self.uc.reg_write(x86.UC_X86_REG_SP, sp)
         self.uc.mem_write(self.uc.reg_read(x86.UC_X86_REG_SS) * 16 + sp, word.to_bytes(2, "little"))
 
+    def memory_words(self):
+        return bytes(self.uc.mem_read(self.slots.start, len(self.slots)))
+
     def stack(self, words=6):
         sp = self.uc.reg_read(x86.UC_X86_REG_SS) * 16 + self.uc.reg_read(x86.UC_X86_REG_SP)
         return bytes(self.uc.mem_read(sp, 2 * words))
@@ -138,6 +152,7 @@ class Machine:
         vector = int.from_bytes(uc.mem_read(0x23 * 4, 4), "little")
         self.entry = self.registers()
         self.entry_stack = self.stack()
+        self.entry_slots = self.memory_words()
         uc.reg_write(x86.UC_X86_REG_CS, vector >> 16)
         uc.reg_write(x86.UC_X86_REG_IP, vector & 0xFFFF)
         self.stopped_for_break = True
@@ -160,6 +175,7 @@ class Machine:
             if ip == DOS_BREAK_HANDLER:
                 self.at_dos_handler = (self.registers(), self.flags())
                 self.stack_at_handler = self.stack()
+                self.slots_at_handler = self.memory_words()
             else:
                 self.returned_to_dos = True
             uc.emu_stop()  # DOS ends the program (or, after an IRET, would go on)
@@ -242,6 +258,8 @@ class CtrlCDuringThePicture(unittest.TestCase):
                 registers, handler_flags = run.at_dos_handler
                 self.assertEqual(registers, run.entry, "registers differ at DOS's handler")
                 self.assertEqual(run.stack_at_handler, run.entry_stack, "the stack differs at DOS's handler")
+                self.assertEqual(run.slots_at_handler, run.entry_slots,
+                                 "the register words in memory differ at DOS's handler")
                 self.assertEqual(handler_flags & FLAG_BITS, run.entry_flag_bits, "flags differ at DOS's handler")
                 self.assertEqual(run.wrong_direction, [], "compiled code ran with DF set at these offsets")
                 self.assertEqual(run.modes_set, [0x12, 0x03], "the text screen did not come back")
