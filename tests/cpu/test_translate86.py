@@ -34,6 +34,31 @@ CARRY_JUMPS = [
     ("\tcmp.b\tr13, r12\n\tjn\t.L1", ["js"]),
 ]
 
+def code(body):
+    """The 8086 instructions of a routine with `body`, without its ret."""
+    text = "f:\n" + body + "\n.L1:\n\tret\n"
+    lines = [line.strip() for line in translate(text).splitlines()]
+    return [l for l in lines[lines.index("f:") + 1:lines.index(".L1:")]]
+
+
+# Carry chains and flag-setting forms, as the 8086 must do them (the
+# programs built today happen not to use all of these, so the differential
+# test cannot watch them).
+CARRY_CHAINS = [
+    # 32-bit add and subtract: ADC after ADD, SBB after SUB, both carries as they are
+    ("\tadd\tr13, r12\n\taddc\tr15, r14", ["addw %dx, %ax", "adcw %di, %cx"]),
+    ("\tsub\tr13, r12\n\tsubc\tr15, r14", ["subw %dx, %ax", "sbbw %di, %cx"]),
+    # rotating in the carry of a compare ("no borrow") wants the 8086's turned
+    ("\tcmp\tr13, r12\n\trrc\tr14", ["cmpw %dx, %ax", "cmc", "rcr %cx"]),
+    ("\tadd\tr13, r12\n\trrc\tr14", ["addw %dx, %ax", "rcr %cx"]),
+    ("\tclrc\n\trlc\tr12", ["clc", "rcl %ax"]),
+    # the 8086's INC leaves the carry: ADD where a carry jump reads it
+    ("\tinc\tr12\n\tjhs\t.L1", ["addw $1, %ax", "jc .L1"]),
+    ("\tinc\tr12\n\tjeq\t.L1", ["inc %ax", "je .L1"]),
+    # the 8086's NOT sets no flags: XOR with all ones where they are read
+    ("\tinv\tr12\n\tjeq\t.L1", ["xorw $-1, %ax", "je .L1"]),
+]
+
 REFUSED = [
     ("\tcmp\tr13, r12\n\tjeq\t.L2\n\tadd\tr14, r12\n.L2:\n\tjhs\t.L1", "mixed senses"),
     ("\tcall\t#g\n\tjhs\t.L1", "a carry from a call"),
@@ -50,6 +75,11 @@ class Translate86(unittest.TestCase):
         for body, expected in CARRY_JUMPS:
             with self.subTest(body):
                 self.assertEqual(jumps(body), expected)
+
+    def test_carry_chains_and_flag_setting_forms(self):
+        for body, expected in CARRY_CHAINS:
+            with self.subTest(body):
+                self.assertEqual(code(body), expected)
 
     def test_pieces_it_cannot_translate_surely_are_refused(self):
         for body, why in REFUSED:
