@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 namespace palette {
@@ -298,13 +299,12 @@ int line_of_offset(std::string_view text, size_t offset) {
 }
 
 std::optional<int> parse_number(std::string_view text, int first, int last) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
+    // Digits only: from_chars would take a minus sign.
+    if (text.empty() || text.front() == '-') return std::nullopt;
     int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < first || value > last) return std::nullopt;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < first || value > last) return std::nullopt;
     return value;
 }
 

@@ -3,6 +3,7 @@
 // bytes it was written from, and the format is told from content and name.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -392,3 +393,23 @@ TEST(PaletteCommandLine, ConvertsTerminalJsonPlistAndXresources) {
         EXPECT_EQ(scratch.names(), std::vector<std::string>{c.output});
     }
 }
+
+namespace {
+
+// Colour numbers and components in the formats' keys and values: digits
+// only, the whole text, within the range; no sign, no overflow.
+TEST(PaletteNumbers, DigitsOnlyWithinTheRange) {
+    const struct {
+        const char* text;
+        int first, last;
+        std::optional<int> value;
+    } cases[] = {
+        {"7", 0, 15, 7},      {"007", 0, 15, 7},         {"0", 0, 15, 0},   {"15", 0, 15, 15},
+        {"16", 0, 15, {}},    {"255", 0, 255, 255},      {"256", 0, 255, {}}, {"-1", -5, 15, {}},
+        {"-0", 0, 15, {}},    {"+1", 0, 15, {}},         {"1x", 0, 15, {}}, {" 1", 0, 15, {}},
+        {"", 0, 15, {}},      {"99999999999", 0, 255, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(palette::parse_number(c.text, c.first, c.last), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace
