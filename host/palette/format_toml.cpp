@@ -4,9 +4,8 @@
 // ([colors] with the lists ansi and brights, [metadata] name).
 #include <toml++/toml.h>
 
-#include <cstdio>
-
 #include "host/palette/formats.h"
+#include "host/palette/text.h"
 
 namespace palette {
 
@@ -40,25 +39,6 @@ toml::table parse(const Input& in) {
     } catch (const toml::parse_error& e) {
         fail(at_line(in.name, static_cast<int>(e.source().begin.line)), "TOML " + std::string(e.description()));
     }
-}
-
-// A TOML basic string: quotes, backslashes and control codes escaped.
-std::string toml_string(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -116,7 +96,7 @@ std::string write_wezterm(const std::array<Rgb, COLOURS>& colours, const std::st
         for (int i = 0; i < GROUP_SIZE; ++i) out += (i ? ", \"" : "\"") + hex_colour(colours[g * GROUP_SIZE + i]) + "\"";
         out += "]\n";
     }
-    return out + "\n[metadata]\nname = " + toml_string(scheme_name) + "\n";
+    return out + "\n[metadata]\nname = " + quoted_string(scheme_name) + "\n";
 }
 
 }  // namespace palette

@@ -5,9 +5,8 @@
 // themes: terminal_colors: normal: and bright:, each black ... white.
 #include <yaml-cpp/yaml.h>
 
-#include <cstdio>
-
 #include "host/palette/formats.h"
+#include "host/palette/text.h"
 
 namespace palette {
 
@@ -54,25 +53,6 @@ YAML::Node load(const Input& in) {
     } catch (const YAML::Exception& e) {
         fail(at_line(in.name, e.mark.line + 1), "YAML " + e.msg);
     }
-}
-
-// A YAML double-quoted string.
-std::string yaml_string(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 constexpr const char* WARP_GROUPS[2] = {"normal", "bright"};
@@ -128,7 +108,7 @@ Scheme read_warp(const Input& in) {
 }
 
 std::string write_warp(const std::array<Rgb, COLOURS>& colours, const std::string& scheme_name) {
-    std::string out = "name: " + yaml_string(scheme_name) + "\naccent: '" + hex_colour(colours[12]) +
+    std::string out = "name: " + quoted_string(scheme_name) + "\naccent: '" + hex_colour(colours[12]) +
                       "'\nbackground: '" + hex_colour(colours[0]) + "'\nforeground: '" + hex_colour(colours[7]) +
                       "'\ndetails: darker\nterminal_colors:\n";
     for (int g = 0; g < 2; ++g) {

@@ -134,4 +134,13 @@ std::string describe_unknown(std::string_view bytes) {
     return "text in no format kromat-palette reads";
 }
 
+std::string quoted_string(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 }  // namespace palette

@@ -33,4 +33,9 @@ std::string decode_text(const std::string& file, std::string_view bytes);
 // "text in no format kromat-palette knows".
 std::string describe_unknown(std::string_view bytes);
 
+// A double-quoted string (TOML basic, YAML double-quoted) of a name that
+// clean_name made: quotes and backslashes escaped (it holds no control
+// codes, which the two formats would escape each in its own way).
+std::string quoted_string(const std::string& text);
+
 }  // namespace palette
