@@ -132,12 +132,16 @@ def run_dos(cmd, redirect=False, keys=(), stdin=None, files=None, before=(), aft
             raise DosboxError("DOSBox (exit %d) left no %s for %r:\n%s%s" % (
                 done.returncode, STATUS_FILE, cmd,
                 done.stdout.decode(errors="replace")[-2000:], done.stderr.decode(errors="replace")[-2000:]))
-        try:
-            status = int(found[STATUS_FILE].read_bytes().decode("ascii").strip())
-        except ValueError:
-            raise DosboxError("unreadable %s: %r" % (STATUS_FILE, found[STATUS_FILE].read_bytes()))
         result_files = {name: path.read_bytes() for name, path in found.items()}
+    return _result(cmd, result_files, redirect, probe)
 
+
+def _result(cmd, result_files, redirect, probe):
+    """The Result of a run from the files it left (by upper-case name)."""
+    try:
+        status = int(result_files[STATUS_FILE].decode("ascii").strip())
+    except (KeyError, ValueError):
+        raise DosboxError("no readable %s after %r: %r" % (STATUS_FILE, cmd, result_files.get(STATUS_FILE)))
     output = result_files.get(OUTPUT_FILE, b"") if redirect else b""
     state = None
     if probe:

@@ -23,9 +23,8 @@ import sys
 from pathlib import Path
 
 from kromat.build import SOURCE_ROOT, build_dir
-from kromat.dosbox import BATCH_FILE, INPUT_FILE, OUTPUT_FILE, STATUS_FILE, DosboxError, Result, _batch
+from kromat.dosbox import BATCH_FILE, INPUT_FILE, DosboxError, _batch, _result
 from kromat.runs import run_parallel
-from kromat.state import STATE_FILE, State
 
 RUNNER = SOURCE_ROOT / "tests" / "dosbox-x" / "run.js"
 MODULES = RUNNER.parent / "node_modules" / "emulators"
@@ -109,17 +108,7 @@ def run_dosx(cmd, machine="svga_s3", cputype="386", redirect=False, keys=(), typ
         raise DosboxXCrashed("DOSBox-X died in all %d runs of %r:\n%s" % (ATTEMPTS, cmd, "\n".join(errors)))
 
     result_files = {name: base64.b64decode(data) for name, data in answer["files"].items()}
-    try:
-        status = int(result_files[STATUS_FILE].decode("ascii").strip())
-    except (KeyError, ValueError):
-        raise DosboxError("no readable %s after %r: %r" % (STATUS_FILE, cmd, result_files.get(STATUS_FILE)))
-    output = result_files.get(OUTPUT_FILE, b"") if redirect else b""
-    state = None
-    if probe:
-        if STATE_FILE not in result_files:
-            raise DosboxError("PROBE.COM wrote no %s after %r" % (STATE_FILE, cmd))
-        state = State(result_files[STATE_FILE])
-    return Result(status, output, state, result_files)
+    return _result(cmd, result_files, redirect, probe)
 
 
 def run_many_x(runs, workers=2):
