@@ -24,6 +24,7 @@ import argparse
 import os
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 from kromat.build import SOURCE_ROOT, build_dir
@@ -242,18 +243,19 @@ def run(args):
     for line in changed:
         print("  " + line)
 
-    dump = Path(args.png).with_suffix(".bin")
     picture = [str(build / "kromat-picture")]
     if args.preview:
         picture += ["--preview", "--title", command[:80]]
     border = args.border if args.border is not None else PREVIEW_BORDER if args.preview else 8
+    # The state goes to a folder of its own: a file beside the picture could
+    # be the user's, or another run's in the same folder.
     try:
-        dump.write_bytes(result.files[STATE_FILE])
-        done = subprocess.run(picture + ["--border", str(border), str(dump), args.png])
+        with tempfile.TemporaryDirectory(prefix="run-kromat-") as scratch:
+            dump = Path(scratch) / STATE_FILE
+            dump.write_bytes(result.files[STATE_FILE])
+            done = subprocess.run(picture + ["--border", str(border), str(dump), args.png])
     except OSError as e:
         raise RunnerFailure(STATUS_PICTURE_FAILED, "the picture: %s" % e)
-    finally:
-        dump.unlink(missing_ok=True)
     if done.returncode != 0:
         raise RunnerFailure(STATUS_PICTURE_FAILED, "kromat-picture could not draw %s" % args.png)
     if args.preview:

@@ -25,6 +25,7 @@ from kromat.expected import TEXT_COLOUR_REGISTERS as DAC_OF_COLOUR
 # A palette file whose 16 entries all differ from the default colours:
 # entry i is red i, green 63 - i, blue 2i.
 PALETTE = bytes(v for i in range(16) for v in (i, 63 - i, 2 * i))
+USERS_FILE = b"the user's own\n"
 
 DAC_CHANGE = re.compile(r"^\s*(?:colour [\d,]+ \(DAC (\d+)\)|DAC\s+(\d+)):\s*[\d, ]+->\s*(\d+),\s*(\d+),\s*(\d+)\s*$")
 
@@ -102,6 +103,9 @@ class RunKromatTakesHostFiles(unittest.TestCase):
         (folder / "my campbell.pal").write_bytes(PALETTE)
         (folder / "sub").mkdir()
         (folder / "sub" / "other.pal").write_bytes(bytes(48))
+        # A user's file by the picture's name with .bin: the runner's own
+        # scratch files must not touch it.
+        (folder / "named.bin").write_bytes(USERS_FILE)
         runs = {
             "named": ["--png", "named.png", "/L", "my campbell.pal"],
             "relative": ["--png", "relative.png", "/L", "sub/other.pal"],
@@ -131,6 +135,9 @@ class RunKromatTakesHostFiles(unittest.TestCase):
         out = self.check_loaded("named", PALETTE)
         self.assertIn("KROMAT /L MYCAMPBE.PAL\n", out)
         self.assertIn("MYCAMPBE.PAL: my campbell.pal", out)
+        self.assertEqual((self.folder / "named.bin").read_bytes(), USERS_FILE)
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir() if p.suffix not in (".pal", ".png")),
+                         ["named.bin", "sub"])
 
     def test_a_path_is_taken_from_the_callers_folder(self):
         status, out, err = self.results["relative"]
