@@ -9,6 +9,7 @@
 #include "platform/pc.h"
 #include "platform/sim/rom_font.h"
 #include "platform/sim/sim.h"
+#include "tests/palette/psf_fixtures.h"
 #include "tests/palette/test_support.h"
 #include "host/font/psf.h"
 
@@ -16,51 +17,10 @@ namespace {
 
 using test::Bytes;
 
-// Line `line` of glyph `glyph` in the fonts built here: unlike any other.
-uint8_t pattern(int glyph, int line) { return static_cast<uint8_t>(glyph * 7 + line * 31 + 1); }
-
-Bytes glyph_lines(int glyph, int height) {
-    Bytes b;
-    for (int line = 0; line < height; ++line) b.push_back(pattern(glyph, line));
-    return b;
-}
-
-// A PSF1 font of 256 glyphs with a Unicode table: `table[g]` holds glyph
-// g's 16-bit entries (FFFEh opens sequences); FFFFh ends each glyph.
-Bytes psf1(int height, const std::vector<std::vector<uint16_t>>& table, uint8_t mode = 0x02) {
-    Bytes b = {0x36, 0x04, mode, static_cast<uint8_t>(height)};
-    for (int g = 0; g < 256; ++g) {
-        const Bytes lines = glyph_lines(g, height);
-        b.insert(b.end(), lines.begin(), lines.end());
-    }
-    for (int g = 0; g < 256; ++g) {
-        std::vector<uint16_t> entries = g < static_cast<int>(table.size()) ? table[g] : std::vector<uint16_t>{};
-        entries.push_back(0xFFFF);
-        for (uint16_t u : entries) {
-            b.push_back(static_cast<uint8_t>(u & 0xFF));
-            b.push_back(static_cast<uint8_t>(u >> 8));
-        }
-    }
-    return b;
-}
-
-void put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// A PSF2 font of 4 glyphs, 8x8, with the given UTF-8 table bytes; a header
-// size above 32 is padded with bytes that are no glyph's.
-Bytes psf2(const Bytes& table, uint32_t glyph_size = 8, uint32_t header_size = 32) {
-    Bytes b = {0x72, 0xB5, 0x4A, 0x86};
-    for (uint32_t v : {0u, header_size, 1u, 4u, glyph_size, 8u, 8u}) put32(b, v);
-    while (b.size() < header_size) b.push_back(0xEE);
-    for (int g = 0; g < 4; ++g) {
-        const Bytes lines = glyph_lines(g, 8);
-        b.insert(b.end(), lines.begin(), lines.end());
-    }
-    b.insert(b.end(), table.begin(), table.end());
-    return b;
-}
+using test::glyph_lines;
+using test::psf1;
+using test::psf1_plain;
+using test::psf2;
 
 Bytes table_glyph(const psf::Cp437Table& t, int code, int height) {
     return Bytes(t.glyphs.begin() + code * height, t.glyphs.begin() + (code + 1) * height);
@@ -128,7 +88,7 @@ TEST(PsfFont, BrokenFilesAreRefused) {
     EXPECT_THROW(psf::parse(Bytes{'P', 'K', 3, 4}), std::runtime_error);
     EXPECT_THROW(psf::parse(Bytes(good.begin(), good.begin() + 1000)), std::runtime_error);  // glyphs cut
     EXPECT_THROW(psf::parse(Bytes(good.begin(), good.end() - 1)), std::runtime_error);       // table cut
-    EXPECT_THROW(psf::parse(psf2(Bytes(4, 0xFF), 9)), std::runtime_error);  // 9 bytes for 8x8 glyphs
+    EXPECT_THROW(psf::parse(psf2(Bytes(4, 0xFF), {.glyph_size = 9})), std::runtime_error);  // 9 bytes for 8x8 glyphs
     EXPECT_THROW(psf::cp437_table({psf::parse(good)}, 14), std::runtime_error);  // wrong height
 }
 
@@ -151,7 +111,7 @@ TEST(PsfFont, Psf1EitherModeBitAnnouncesTheTable) {
 // the header itself, more when a header grows.
 TEST(PsfFont, Psf2HeaderSize) {
     const Bytes table = {'A', 0xFF, 'B', 0xFF, 'C', 0xFF, 'D', 0xFF};
-    const psf::Font longer = psf::parse(psf2(table, 8, 40));
+    const psf::Font longer = psf::parse(psf2(table, {.header = 40}));
     EXPECT_EQ(Bytes(longer.glyph(0), longer.glyph(0) + 8), glyph_lines(0, 8));
     EXPECT_EQ(longer.glyph_of.at('D'), 3);
     EXPECT_EQ(longer.glyph_of.size(), 4u);  // the table read where it starts, not from glyph bytes
@@ -240,53 +200,34 @@ TEST(RomFont, IsTheModelsRomAndModeFont) {
     EXPECT_EQ(Bytes(m.fonts[0][LETTER_A], m.fonts[0][LETTER_A] + 16), rom_glyph('A'));
 }
 
-namespace {
-
-// A PSF2 file of `count` glyphs of `width` x `height` (`bytes_per_glyph`
-// as its header says), every glyph byte 0x5A, then `table`.
-Bytes psf2_of(uint32_t count, uint32_t width, uint32_t height, uint32_t bytes_per_glyph, const Bytes& table,
-              uint32_t flags = 1) {
-    Bytes b = {0x72, 0xB5, 0x4A, 0x86};
-    for (uint32_t v : {0u, 32u, flags, count, bytes_per_glyph, height, width}) put32(b, v);
-    b.insert(b.end(), static_cast<size_t>(count) * bytes_per_glyph, 0x5A);
-    b.insert(b.end(), table.begin(), table.end());
-    return b;
-}
-
-}  // namespace
-
 // The bounds of the PSF readers: glyphs that fill the file exactly, fonts
 // one line high, wide fonts of two bytes a line, characters of four UTF-8
 // bytes, a table cut before its last end mark, a header of no glyphs.
 TEST(PsfFont, BoundsOfTheReaders) {
-    const std::vector<std::vector<uint16_t>> none(256);
-    const Bytes plain = psf1(16, none, 0x00);
-    const Bytes exact(plain.begin(), plain.begin() + 4 + 256 * 16);
+    const Bytes exact = psf1_plain(16);
     EXPECT_EQ(psf::parse(exact).count, 256);
     EXPECT_THROW(psf::parse(Bytes(exact.begin(), exact.end() - 1)), std::runtime_error);
-    const Bytes one_line = psf1(1, none, 0x00);
-    EXPECT_EQ(psf::parse(Bytes(one_line.begin(), one_line.begin() + 4 + 256)).height, 1);
+    EXPECT_EQ(psf::parse(psf1_plain(1)).height, 1);
 
-    const psf::Font wide = psf::parse(psf2_of(2, 12, 8, 16, {'A', 0xFF, 'B', 0xFF}));
+    const psf::Font wide = psf::parse(psf2({'A', 0xFF, 'B', 0xFF}, {.count = 2, .width = 12}));
     EXPECT_EQ(wide.bytes_per_line, 2);
     EXPECT_EQ(wide.glyph_of.at('B'), 1);
     EXPECT_THROW(psf::cp437_table({wide}, 8), std::runtime_error);  // only 8 dots wide fonts make the table
 
     // U+1F600 (4 bytes) on glyph 0, a sequence on glyph 1 maps nothing, 'A' on glyph 2.
-    const psf::Font four = psf::parse(psf2_of(3, 8, 8, 8, {0xF0, 0x9F, 0x98, 0x80, 0xFF, 0xFE, 'o', 0xCC, 0x88, 0xFF,
-                                                            'A', 0xFF}));
+    const psf::Font four = psf::parse(psf2({0xF0, 0x9F, 0x98, 0x80, 0xFF, 0xFE, 'o', 0xCC, 0x88, 0xFF, 'A', 0xFF}, {.count = 3}));
     EXPECT_EQ(four.glyph_of.at(U'\U0001F600'), 0);
     EXPECT_EQ(four.glyph_of.count('o'), 0u);
     EXPECT_EQ(four.glyph_of.at('A'), 2);
     EXPECT_EQ(four.glyph_of.size(), 2u);
 
     try {
-        psf::parse(psf2_of(2, 8, 8, 8, {'A', 0xFF, 'B'}));
+        psf::parse(psf2({'A', 0xFF, 'B'}, {.count = 2}));
         ADD_FAILURE() << "a table without its last end mark was taken";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "the Unicode table ends early");
     }
-    EXPECT_THROW(psf::parse(psf2_of(0, 8, 8, 8, {}, 0)), std::runtime_error);
+    EXPECT_THROW(psf::parse(psf2({}, {.count = 0})), std::runtime_error);
 }
 
 // A blank code (the no-break space, FFh) on a glyph of another character
