@@ -364,6 +364,16 @@ class Emitter:
             self.bp_is_sp = False
         return "%" + temp
 
+    def transfer(self, op, target, insn, direct):
+        """A call or jump: straight to a label for the operand kinds in
+        `direct`, else through a register or a word in memory."""
+        if target[0] in direct:
+            self.emit("%s %s" % (op, target[1]))
+        elif target[0] == "reg":
+            self.emit("%s *%s" % (op, self.reg16(target[1], insn)))
+        else:
+            self.emit("%s *%s" % (op, self.memory(target, "bx", insn)))
+
     def memory(self, op, temp, insn):
         """The 8086 form of a memory operand (indexed, indirect, absolute)."""
         kind = op[0]
@@ -952,26 +962,14 @@ class Emitter:
             self.bp_is_sp = False
             return
         if m == "call":
-            target = ops[0]
-            if target[0] == "imm":
-                self.emit("call %s" % target[1])
-            elif target[0] == "reg":
-                self.emit("call *%s" % self.reg16(target[1], insn))
-            else:
-                self.emit("call *%s" % self.memory(target, "bx", insn))
+            self.transfer("call", ops[0], insn, ("imm",))
             self.bp_is_sp = False
             return
         if m == "ret":
             self.emit("ret")
             return
         if m in ("br", "jmp"):
-            target = ops[0]
-            if target[0] in ("imm",) or (m == "jmp" and target[0] == "abs"):
-                self.emit("jmp %s" % target[1])
-            elif target[0] == "reg":
-                self.emit("jmp *%s" % self.reg16(target[1], insn))
-            else:
-                self.emit("jmp *%s" % self.memory(target, "bx", insn))
+            self.transfer("jmp", ops[0], insn, ("imm", "abs") if m == "jmp" else ("imm",))
             return
         if m in FLAG_JUMPS:
             label = ops[0][1]
