@@ -67,21 +67,20 @@ class Differential(unittest.TestCase):
         self.assertTrue(want, "the host program gave nothing")
         self.assertEqual(got, want)
 
+    def same_in_chunks(self, kind, records, size):
+        """The records (bytes each) in requests of `size` records at most."""
+        for start in range(0, len(records), size):
+            chunk = records[start:start + size]
+            with self.subTest(kind=kind, first=start):
+                self.same(request(kind, len(chunk), b"".join(chunk)))
+
     def test_16_bit_arithmetic_on_edge_values(self):
-        pairs = list(itertools.product(EDGES16, EDGES16))
-        for start in range(0, len(pairs), 200):
-            chunk = pairs[start:start + 200]
-            with self.subTest(first=chunk[0]):
-                payload = b"".join(a.to_bytes(2, "little") + b.to_bytes(2, "little") for a, b in chunk)
-                self.same(request(b"a", len(chunk), payload))
+        pairs = [a.to_bytes(2, "little") + b.to_bytes(2, "little") for a, b in itertools.product(EDGES16, EDGES16)]
+        self.same_in_chunks(b"a", pairs, 200)
 
     def test_32_and_64_bit_arithmetic_on_edge_values(self):
-        pairs = list(itertools.product(EDGES32, EDGES32))
-        for start in range(0, len(pairs), 100):
-            chunk = pairs[start:start + 100]
-            with self.subTest(first=chunk[0]):
-                payload = b"".join(a.to_bytes(4, "little") + b.to_bytes(4, "little") for a, b in chunk)
-                self.same(request(b"A", len(chunk), payload))
+        pairs = [a.to_bytes(4, "little") + b.to_bytes(4, "little") for a, b in itertools.product(EDGES32, EDGES32)]
+        self.same_in_chunks(b"A", pairs, 100)
 
     def test_multiply_divide_of_the_graphics(self):
         # a * b / c for c > 0 where the quotient fits in 32 bits: the one-MUL,
@@ -91,11 +90,7 @@ class Differential(unittest.TestCase):
         divisors = [1, 2, 3, 640, 65535, 65536, 65537, 1 << 20, 0x7FFFFFFF]
         triples = [(a, b, c) for a in values for b in values for c in divisors
                    if -(1 << 31) <= (a * b) // c < (1 << 31) and -(1 << 31) <= -((-(a * b)) // c) < (1 << 31)]
-        for start in range(0, len(triples), 80):
-            chunk = triples[start:start + 80]
-            with self.subTest(first=chunk[0]):
-                payload = b"".join(b"".join((v & 0xFFFFFFFF).to_bytes(4, "little") for v in t) for t in chunk)
-                self.same(request(b"D", len(chunk), payload))
+        self.same_in_chunks(b"D", [b"".join((v & 0xFFFFFFFF).to_bytes(4, "little") for v in t) for t in triples], 80)
 
     def test_message_formatter(self):
         cases = [
@@ -136,10 +131,7 @@ class Differential(unittest.TestCase):
             op(4, 320, 240, 0, 360, 200), op(0, -2000, -1000, 2500, 1500), op(3, 320, 240, 32767),
             op(0, 32767, 100, -32768, 300), op(0, 5, -32768, 7, 32767),
         ]
-        for start in range(0, len(shapes), 2):
-            chunk = shapes[start:start + 2]
-            with self.subTest(first=chunk[0]):
-                self.same(request(b"G", len(chunk), b"".join(chunk)))
+        self.same_in_chunks(b"G", shapes, 2)
 
 
 if __name__ == "__main__":
