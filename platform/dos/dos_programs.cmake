@@ -83,6 +83,17 @@ target_compile_definitions(kromat_dos_objects PRIVATE KROMAT_DOS=1)
 # STANDALONE program (the qemu tests' DOS) links only its own sources,
 # without link-time optimisation: much of it is reached only from its
 # assembly entry points. LINK_SCRIPT replaces the .COM layout of link.ld.
+# The .COM file of a DOS program: the ELF's loaded bytes, after each link.
+function(dos_com_file target path)
+  get_filename_component(folder ${path} DIRECTORY)
+  get_filename_component(file ${path} NAME)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${path}
+    BYPRODUCTS ${path}
+    COMMENT "Making ${file}")
+endfunction()
+
 function(add_dos_program name output)
   cmake_parse_arguments(PARSE_ARGV 2 arg "STANDALONE" "LINK_SCRIPT;OUTPUT_DIRECTORY" "SOURCES")
   set(flags ${DOS_FLAGS})
@@ -107,9 +118,5 @@ function(add_dos_program name output)
     -Wl,--gc-sections -Wl,--no-warn-rwx-segments -Wl,-T,${script} -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
   set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script} SUFFIX .elf KROMAT_DOS_TARGET TRUE
     CXX_COMPILER_LAUNCHER "${DOS_LAUNCHER}" CXX_LINKER_LAUNCHER "${DOS_LAUNCHER}")
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
-    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${name}> ${directory}/${output}
-    BYPRODUCTS ${directory}/${output}
-    COMMENT "Making ${output}")
+  dos_com_file(${name} ${directory}/${output})
 endfunction()

@@ -75,9 +75,5 @@ function(add_i8086_program name output)
   target_compile_options(${name} PRIVATE -m32)
   target_link_options(${name} PRIVATE -m32 -nostdlib -static -Wl,--build-id=none -Wl,--gc-sections
     -Wl,--no-warn-rwx-segments -Wl,-T,${DOS_LINK_SCRIPT} -Wl,-Map,${work}/${name}.map)
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
-    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${name}> ${directory}/${output}
-    BYPRODUCTS ${directory}/${output}
-    COMMENT "Making ${output}")
+  dos_com_file(${name} ${directory}/${output})
 endfunction()
