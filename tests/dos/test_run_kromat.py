@@ -6,7 +6,6 @@ holds KROMAT's own text only: no DOSBox banner, no mount lines. Its exit
 status is KROMAT's, its own option errors have a message and status 2,
 and --preview draws the chart of all attributes in the colours left."""
 
-import concurrent.futures
 import os
 import struct
 import zlib
@@ -18,6 +17,7 @@ import unittest
 from pathlib import Path
 
 from kromat.build import build_dir
+from kromat.runs import run_parallel
 from kromat.expected import TEXT_COLOUR_REGISTERS as DAC_OF_COLOUR
 
 
@@ -35,6 +35,12 @@ def run_runner(args, folder):
                           timeout=120,
                           env=dict(os.environ, KROMAT_BUILD=str(build_dir())))
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+
+def run_runners(runs, folder):
+    """{name: run_runner(args, folder)} for runs = {name: args}, four at a time."""
+    results = run_parallel(lambda args: run_runner(args, folder), runs.values(), workers=4)
+    return dict(zip(runs, results))
 
 
 def png_pixels(data):
@@ -112,9 +118,7 @@ class RunKromatTakesHostFiles(unittest.TestCase):
             "file_option": ["--png", "option.png", "--file", "scheme.pal=my campbell.pal", "/L", "SCHEME.PAL"],
             "missing": ["--png", "missing.png", "/L", "nothere.pal"],
         }
-        with concurrent.futures.ThreadPoolExecutor(max_workers=len(runs)) as pool:
-            futures = {name: pool.submit(run_runner, args, folder) for name, args in runs.items()}
-            cls.results = {name: f.result() for name, f in futures.items()}
+        cls.results = run_runners(runs, folder)
         cls.folder = folder
 
     @classmethod
@@ -195,9 +199,7 @@ class RunnerStatusesAndOptions(unittest.TestCase):
         runs = {name: case[0] for name, case in cls.CASES.items()}
         runs["preview"] = ["--preview", "--png", "preview.png", "/S", "6:63:0:0"]
         runs["screen"] = ["--png", "screen.png", "/S", "6:63:0:0"]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            futures = {name: pool.submit(run_runner, args, folder) for name, args in runs.items()}
-            cls.results = {name: f.result() for name, f in futures.items()}
+        cls.results = run_runners(runs, folder)
         cls.folder = folder
 
     @classmethod
