@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/palette/formats.h"
+#include "host/palette/text.h"
 
 namespace palette {
 
@@ -131,15 +132,6 @@ std::string gvariant_string(std::string_view v) {
         s += v[i];
     }
     return s;
-}
-
-std::string gvariant_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + "'";
 }
 
 // A list of up to 16 colours, separated by `separator`, into slots 0..15.
@@ -339,7 +331,7 @@ Scheme read_gnome_terminal(const Input& in, const ReadOptions& options) {
 std::string write_gnome_terminal(const std::array<Rgb, COLOURS>& colours, const std::string& name) {
     std::string palette;
     for (int i = 0; i < COLOURS; ++i) palette += (i ? ", '" : "'") + hex_colour(colours[i]) + "'";
-    return "[/]\nvisible-name=" + gvariant_quoted(name) + "\nbackground-color='" + hex_colour(colours[0]) +
+    return "[/]\nvisible-name=" + quoted_string(name, '\'') + "\nbackground-color='" + hex_colour(colours[0]) +
            "'\nforeground-color='" + hex_colour(colours[7]) + "'\npalette=[" + palette +
            "]\nuse-theme-colors=false\nbold-color-same-as-fg=true\n";
 }

@@ -134,13 +134,13 @@ std::string describe_unknown(std::string_view bytes) {
     return "text in no format kromat-palette reads";
 }
 
-std::string quoted_string(const std::string& text) {
-    std::string out = "\"";
+std::string quoted_string(const std::string& text, char quote) {
+    std::string out(1, quote);
     for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
+        if (c == quote || c == '\\') out += '\\';
         out += c;
     }
-    return out + "\"";
+    return out + quote;
 }
 
 }  // namespace palette

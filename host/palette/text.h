@@ -33,9 +33,10 @@ std::string decode_text(const std::string& file, std::string_view bytes);
 // "text in no format kromat-palette knows".
 std::string describe_unknown(std::string_view bytes);
 
-// A double-quoted string (TOML basic, YAML double-quoted) of a name that
-// clean_name made: quotes and backslashes escaped (it holds no control
-// codes, which the two formats would escape each in its own way).
-std::string quoted_string(const std::string& text);
+// A quoted string (TOML basic and YAML double-quoted in '"', GVariant in
+// '\'') of a name that clean_name made: the quote and backslashes escaped
+// (it holds no control codes, which the formats would escape each in its
+// own way).
+std::string quoted_string(const std::string& text, char quote = '"');
 
 }  // namespace palette
