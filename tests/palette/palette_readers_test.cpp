@@ -346,6 +346,31 @@ TEST(PaletteExport, EveryWriterReadsBackEveryValue) {
     EXPECT_EQ(written, 19);  // all but base16, pal, terminator and vscode
 }
 
+// Writers that quote the name escape their own quote and the backslash
+// as the format says (TOML basic and YAML double-quoted strings in "...",
+// GVariant strings in '...'), so a name with both reads back as given.
+TEST(PaletteExport, QuotedNamesEscapeTheirQuoteAndBackslash) {
+    test::Scratch scratch;
+    test::write_text(scratch.file("in.pal"), raw(test::CAMPBELL));
+    const std::string name = R"(it's \ "x")";
+    const struct {
+        const char* format;
+        const char* line;
+    } cases[] = {
+        {"wezterm", R"(name = "it's \\ \"x\"")" "\n"},
+        {"warp", R"(name: "it's \\ \"x\"")" "\n"},
+        {"gnome-terminal", R"(visible-name='it\'s \\ "x"')" "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const test::Run out =
+            test::run(KROMAT_PALETTE, {"export", "in.pal", "--to", c.format, "--name", name, "-o", "out"}, scratch);
+        ASSERT_EQ(out.status, 0) << out.err;
+        const std::string text = test::read_text(scratch.file("out"));
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
+}
+
 // A name with a line break, Latin-1 bytes, quotes and backslashes gives a
 // valid export in every format: one line of UTF-8 in the name's place, and
 // the colours read back unchanged (a GIMP entry "1 2 3" from the name would
