@@ -51,12 +51,14 @@ STATUS_DOSBOX_FAILED = 3    # DOSBox did not run the command line to its end
 STATUS_BUILD_FAILED = 4     # the project could not be built (tools/run-kromat: also its set-up)
 STATUS_HOST_FILE = 5        # a host file could not be read
 STATUS_PICTURE_FAILED = 6   # kromat-picture could not draw the screen
+STATUS_INTERRUPTED = 130    # Ctrl-C (128 + SIGINT, as the shell reports it)
 
 EPILOG = """exit status: KROMAT's own (0 or 1) when it ran; %d a bad option of this
 runner, %d DOSBox did not run the command line to its end, %d the set-up or
 build failed, %d a host file could not be read, %d the picture could not be
-drawn.""" % (
-    STATUS_USAGE, STATUS_DOSBOX_FAILED, STATUS_BUILD_FAILED, STATUS_HOST_FILE, STATUS_PICTURE_FAILED)
+drawn, %d interrupted by Ctrl-C.""" % (
+    STATUS_USAGE, STATUS_DOSBOX_FAILED, STATUS_BUILD_FAILED, STATUS_HOST_FILE, STATUS_PICTURE_FAILED,
+    STATUS_INTERRUPTED)
 
 
 class RunnerFailure(Exception):
@@ -272,6 +274,11 @@ def main(argv=None):
     except RunnerFailure as failure:
         print("run-kromat: %s" % failure, file=sys.stderr)
         return failure.status
+    except KeyboardInterrupt:
+        # DOSBox and kromat-picture are killed and the scratch folders
+        # removed on the way out (subprocess.run, TemporaryDirectory).
+        print("run-kromat: interrupted", file=sys.stderr)
+        return STATUS_INTERRUPTED
 
 
 if __name__ == "__main__":

@@ -10,9 +10,11 @@ import os
 import struct
 import zlib
 import re
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -234,6 +236,34 @@ class RunnerStatusesAndOptions(unittest.TestCase):
         status, out, err = self.results["screen"]
         self.assertEqual(status, 0, err)
         self.assertNotIn(RED_8BIT, png_pixels((self.folder / "screen.png").read_bytes()))
+
+
+class RunnerInterrupted(unittest.TestCase):
+    def test_ctrl_c_while_dosbox_waits_ends_the_run_cleanly(self):
+        # /X waits for a key that never comes; Ctrl-C then reaches the
+        # runner while DOSBox runs (its scratch folder is there).
+        with tempfile.TemporaryDirectory(prefix="run-kromat-interrupt-") as temp:
+            scratch = Path(temp) / "tmp"
+            scratch.mkdir()
+            runner = subprocess.Popen([sys.executable, "-m", "kromat.front_end", "/X"], cwd=temp,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      env=dict(os.environ, KROMAT_BUILD=str(build_dir()), TMPDIR=str(scratch)))
+            try:
+                deadline, dosbox = time.monotonic() + 60, ""
+                while not dosbox and time.monotonic() < deadline:  # DOSBox runs with its config in scratch
+                    time.sleep(0.05)
+                    dosbox = subprocess.run(["pgrep", "-f", str(scratch)], capture_output=True, text=True).stdout
+                self.assertTrue(dosbox.split(), "no DOSBox process for this run")
+                runner.send_signal(signal.SIGINT)
+                out, err = runner.communicate(timeout=60)
+            finally:
+                runner.kill()
+            self.assertEqual(runner.returncode, 130, err)
+            self.assertEqual(err.decode(), "run-kromat: interrupted\n")
+            self.assertEqual(list(scratch.iterdir()), [])
+            for pid in dosbox.split():
+                self.assertFalse(Path("/proc", pid).exists() and "dosbox" in Path("/proc", pid, "cmdline").read_text(
+                    errors="replace"), "DOSBox %s still runs" % pid)
 
 
 if __name__ == "__main__":
