@@ -11,9 +11,10 @@ in tests/dosbox-x/package.json and installed there by tools/setup;
 tests/dosbox-x/run.js runs one session. `cputype` 8086, 80186 and 286 are
 real CPUs only on the normal core, so every run uses it.
 
-Its WebAssembly core dies now and then (a RuntimeError, whatever the
-program): such a run is run again from the start, up to ATTEMPTS times. A
-run that ends is taken as it is; nothing else is retried.
+Its WebAssembly core dies now and then (a RuntimeError), most of all when
+a program writes to redirected output on a busy machine: such a run is run
+again from the start, up to ATTEMPTS times. A run that ends is taken as it
+is; nothing else is retried.
 """
 
 import base64
@@ -29,7 +30,10 @@ from kromat.runs import run_parallel
 RUNNER = SOURCE_ROOT / "tests" / "dosbox-x" / "run.js"
 MODULES = RUNNER.parent / "node_modules" / "emulators"
 DONE_FILE = "DONE.TXT"
-ATTEMPTS = 4
+# On a machine loaded as CI's is (builds beside the tests) a quarter of
+# the runs with redirected output died; ten attempts leave about one in a
+# million runs without an answer.
+ATTEMPTS = 10
 TIMEOUT_SECONDS = 60
 
 # Keys for `typed` (js-dos key codes).
